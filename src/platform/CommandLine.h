@@ -1,0 +1,12 @@
+// Command-line arguments as the class library splits them: at blanks and
+// control characters, a double-quoted stretch may hold blanks, the quotes
+// are dropped. Argument 0 is the program's own path.
+#pragma once
+#include "System.h"
+#include <vector>
+
+std::vector<AnsiString> SplitCommandLine(const AnsiString& commandLine);
+
+// Over the running process's command line (the backend supplies it).
+int ParamCount();
+AnsiString ParamStr(int index);

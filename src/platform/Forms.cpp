@@ -1,0 +1,174 @@
+#include "Forms.h"
+#include "ExitSteps.h"
+#include "Services.h"
+
+TApplication* Application = nullptr;
+
+// ---- TCustomForm ----
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+    SetVisible(false);  // shown by the application once created
+}
+
+TCustomForm::~TCustomForm() { DoDestroy(); }
+
+TButton* TCustomForm::DefaultButton() const {
+    std::vector<const TWinControl*> todo{this};
+    while (!todo.empty()) {
+        const TWinControl* w = todo.back();
+        todo.pop_back();
+        for (TControl* c : w->Controls()) {
+            if (auto* b = dynamic_cast<TButton*>(c); b && b->Default()) return b;
+            if (auto* inner = dynamic_cast<TWinControl*>(c)) todo.push_back(inner);
+        }
+    }
+    return nullptr;
+}
+
+void TCustomForm::SetVisible(bool visible) {
+    bool becomesShown = visible && !Visible();
+    if (becomesShown) CreateHandles();
+    TControl::SetVisible(visible);
+    if (becomesShown) {
+        shownOnce_ = true;
+        // Shown from hidden, the form becomes the application's active form.
+        if (OnActivate) OnActivate(this);
+    }
+}
+
+void TCustomForm::Show() {
+    SetVisible(true);
+    if (Peer()) Peer()->BringToFront();
+}
+
+void TCustomForm::Close() {
+    // No close query here: closing the main form ends the application.
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+    else
+        Hide();
+}
+
+void TCustomForm::Dispatch(TMessage& message) {
+    switch (message.Msg) {
+        case win::WM_CLOSE:
+            Close();
+            break;
+        case win::WM_QUERYENDSESSION:
+            message.Result = 1;  // never stand in the session's way
+            break;
+        case win::WM_ENDSESSION:
+            if (message.WParam) Halt(0);  // the session really ends: clean up now
+            break;
+        default:
+            message.Handled = false;
+    }
+}
+
+void TCustomForm::UserPressEnter(TControl* focused) {
+    // A focused button takes Enter for itself; anywhere else it is the default button's.
+    if (auto* button = dynamic_cast<TButton*>(focused)) {
+        button->UserClick();
+        return;
+    }
+    if (TButton* def = DefaultButton()) def->UserClick();
+}
+
+bool TCustomForm::UserMnemonic(char letter) {
+    const char wanted[3] = {'&', static_cast<char>(letter >= 'a' && letter <= 'z' ? letter - 32 : letter), 0};
+    std::vector<const TWinControl*> todo{this};
+    while (!todo.empty()) {
+        const TWinControl* w = todo.back();
+        todo.pop_back();
+        for (TControl* c : w->Controls()) {
+            auto* b = dynamic_cast<TButton*>(c);
+            if (b && b->Enabled() && b->Caption().find(wanted) != AnsiString::npos) {
+                b->UserClick();
+                return true;
+            }
+            if (auto* inner = dynamic_cast<TWinControl*>(c)) todo.push_back(inner);
+        }
+    }
+    return false;
+}
+
+void TCustomForm::UserMessage(TMessage& message) {
+    SafeCall([&] { Dispatch(message); });
+}
+
+void TCustomForm::DoCreate() {
+    SafeCall([this] {
+        if (OnCreate) OnCreate(this);
+    });
+}
+
+void TCustomForm::DoDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    Hide();
+    SafeCall([this] {
+        if (OnDestroy) OnDestroy(this);
+    });
+}
+
+// ---- TApplication ----
+
+TApplication::TApplication() : TComponent(nullptr) { Application = this; }
+
+TApplication::~TApplication() {
+    DestroyComponents();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    if (!handle_) handle_ = sys::CreateApplicationWindow(*this);
+}
+
+void TApplication::SetTitle(const AnsiString& title) {
+    title_ = title;
+    if (!handle_) handle_ = sys::CreateApplicationWindow(*this);
+}
+
+AnsiString TApplication::ExeName() const { return sys::ModuleFileName(); }
+
+THandle TApplication::IconHandle() const { return sys::ApplicationIconHandle(); }
+
+void TApplication::Run() {
+    RegisterExitStep(&TApplication::ExitStep);
+    if (mainForm_) {
+        // The application's window carries the taskbar button.
+        sys::ShowWindow(handle_, win::SW_SHOWNORMAL);
+        mainForm_->Show();
+        sys::RunMessageLoop(*this);
+    }
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    sys::WakeMessageLoop();
+}
+
+void TApplication::ProcessMessages() { sys::ProcessMessages(); }
+
+int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags) {
+    THandle owner = mainForm_ && mainForm_->Peer() ? mainForm_->Peer()->Handle() : 0;
+    return sys::MessageBox(owner, text, caption, flags);
+}
+
+void TApplication::ShowException(const Exception& e) {
+    AnsiString text = e.Message();
+    if (!text.empty() && text.back() != '.') text += '.';
+    MessageBox(text, title_, win::MB_OK | win::MB_ICONERROR);
+}
+
+bool TApplication::HelpCommand(unsigned command, std::uint32_t data) {
+    THandle owner = mainForm_ ? mainForm_->Handle() : 0;
+    return sys::WinHelp(owner, HelpFile, command, data);
+}
+
+void TApplication::ExitStep() {
+    if (Application) {
+        Application->DestroyComponents();
+        Application->mainForm_ = nullptr;
+    }
+}

@@ -1,0 +1,111 @@
+// The form and the application object.
+#pragma once
+#include "Controls.h"
+#include "Exceptions.h"
+#include "Messages.h"
+#include <new>
+
+enum TBorderStyle { bsSizeable, bsSingle };
+
+class TCustomForm : public TWinControl {
+public:
+    explicit TCustomForm(TComponent* owner);
+    ~TCustomForm() override;
+
+    TNotifyEvent OnCreate, OnActivate, OnDestroy;
+    TBorderStyle BorderStyle = bsSingle;
+    bool SystemMenu = false;  // no system menu: no caption buttons at all
+    int ClientWidth = 0, ClientHeight = 0;
+    int ModalResult = mrNone;
+    TButton* DefaultButton() const;
+
+    void SetVisible(bool visible) override;
+    void Show();
+    void Hide() { SetVisible(false); }
+    void Close();
+
+    // True until the first showing has placed the window in the middle of the screen.
+    bool CentreOnNextShow() const { return !shownOnce_; }
+
+    // Every window message reaches this first.
+    virtual void Dispatch(TMessage& message);
+    // The backend's entry point for a message: guarded like any event.
+    void UserMessage(TMessage& message);
+    // Enter with the focus on a control; Alt with a letter.
+    void UserPressEnter(TControl* focused);
+    bool UserMnemonic(char letter);
+
+protected:
+    // Runs OnCreate; derived classes call it once their fields are bound.
+    void DoCreate();
+    // Runs OnDestroy once, before the controls go.
+    void DoDestroy();
+
+private:
+    bool shownOnce_ = false;
+    bool destroyed_ = false;
+};
+
+using TForm = TCustomForm;
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    void Initialize();
+    AnsiString Title() const { return title_; }
+    void SetTitle(const AnsiString& title);
+    AnsiString HelpFile;
+    AnsiString ExeName() const;
+    THandle Handle() const { return handle_; }
+    THandle IconHandle() const;
+
+    // The reference already names the form while its constructor and
+    // creation event run; it becomes the main form once they are done.
+    template <class Form>
+    void CreateForm(Form*& reference) {
+        void* memory = ::operator new(sizeof(Form));
+        reference = static_cast<Form*>(memory);
+        try {
+            new (memory) Form(this);
+        } catch (...) {
+            reference = nullptr;
+            ::operator delete(memory);
+            throw;
+        }
+        if (!mainForm_) mainForm_ = reference;
+    }
+    TCustomForm* MainForm() const { return mainForm_; }
+
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    void ProcessMessages();
+
+    int MessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags);
+    void ShowException(const Exception& e);
+    bool HelpCommand(unsigned command, std::uint32_t data);
+
+    // Destroys the forms and the rest the application owns; once only.
+    static void ExitStep();
+
+private:
+    AnsiString title_;
+    THandle handle_ = 0;
+    TCustomForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+// Runs an event handler the way the class library dispatches events:
+// an Exception ends the handler and is shown; the program goes on.
+template <class F>
+void SafeCall(F&& handler) {
+    try {
+        handler();
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+    }
+}

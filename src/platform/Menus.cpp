@@ -1,0 +1,14 @@
+#include "Menus.h"
+#include "Forms.h"
+#include "Services.h"
+
+void TMenuItem::Click() {
+    if (OnClick) OnClick(this);
+}
+
+void TPopupMenu::Popup(int x, int y) {
+    THandle owner = 0;
+    if (Application && Application->MainForm()) owner = Application->MainForm()->Handle();
+    TMenuItem* chosen = sys::TrackPopupMenu(*this, x, y, win::TPM_LEFTALIGN | win::TPM_RIGHTBUTTON, owner);
+    if (chosen && chosen->Enabled && !chosen->IsSeparator()) chosen->Click();
+}

@@ -1,0 +1,16 @@
+// The seam between a portable control and its native counterpart. The
+// portable control owns the state and the rules; a peer shows that state
+// and reports input back through the control's User* entry points.
+#pragma once
+#include "System.h"
+
+enum class Prop { Text, Enabled, Visible, Checked, Bounds, Default, Font, ActivePage, Position, Hint };
+
+class ControlPeer {
+public:
+    virtual ~ControlPeer() = default;
+    virtual void Changed(Prop what) = 0;
+    virtual THandle Handle() const = 0;
+    // For a form: show it on top and give it the focus.
+    virtual void BringToFront() {}
+};

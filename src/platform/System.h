@@ -1,0 +1,87 @@
+// Basic types and the system's numeric constants that the program and the
+// class library speak in. Values are the documented Win32 ones, so the same
+// numbers travel unchanged through the sim and the real backend.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Strings inside the program are code page 932 bytes.
+using AnsiString = std::string;
+
+// Window, icon and menu handles: 32 bits wide on the target, and kept at
+// that width on every backend so records such as the icon record keep
+// their layout.
+using THandle = std::uint32_t;
+using HResult = std::int32_t;
+
+struct TSystemTime {
+    std::uint16_t wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
+};
+static_assert(sizeof(TSystemTime) == 16, "SYSTEMTIME layout");
+
+namespace win {
+// Messages.
+constexpr unsigned WM_NULL = 0x0000;
+constexpr unsigned WM_CLOSE = 0x0010;
+constexpr unsigned WM_QUERYENDSESSION = 0x0011;
+constexpr unsigned WM_ENDSESSION = 0x0016;
+constexpr unsigned WM_TIMER = 0x0113;
+constexpr unsigned WM_MOUSEMOVE = 0x0200;
+constexpr unsigned WM_LBUTTONDOWN = 0x0201;
+constexpr unsigned WM_LBUTTONUP = 0x0202;
+constexpr unsigned WM_LBUTTONDBLCLK = 0x0203;
+constexpr unsigned WM_RBUTTONDOWN = 0x0204;
+constexpr unsigned WM_RBUTTONUP = 0x0205;
+constexpr unsigned WM_RBUTTONDBLCLK = 0x0206;
+constexpr unsigned WM_MBUTTONDOWN = 0x0207;
+constexpr unsigned WM_USER = 0x0400;
+
+// Message boxes.
+constexpr unsigned MB_OK = 0x0000;
+constexpr unsigned MB_YESNO = 0x0004;
+constexpr unsigned MB_ICONERROR = 0x0010;
+constexpr unsigned MB_ICONWARNING = 0x0030;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// Show commands.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+
+// Notification-area icon.
+constexpr unsigned NIM_ADD = 0;
+constexpr unsigned NIM_MODIFY = 1;
+constexpr unsigned NIM_DELETE = 2;
+constexpr unsigned NIF_MESSAGE = 1;
+constexpr unsigned NIF_ICON = 2;
+constexpr unsigned NIF_TIP = 4;
+
+// Popup menus.
+constexpr unsigned TPM_LEFTALIGN = 0x0000;
+constexpr unsigned TPM_RIGHTBUTTON = 0x0002;
+
+// Shutdown.
+constexpr unsigned EWX_SHUTDOWN = 1;
+
+// Help.
+constexpr unsigned HELP_CONTENTS = 3;
+
+// Results.
+constexpr HResult S_OK = 0;
+constexpr HResult E_FAIL = static_cast<HResult>(0x80004005u);
+constexpr HResult E_NOINTERFACE = static_cast<HResult>(0x80004002u);
+constexpr HResult E_OUTOFMEMORY = static_cast<HResult>(0x8007000Eu);
+constexpr HResult HRESULT_PATH_TOO_LONG = static_cast<HResult>(0x800700CEu);  // ERROR_FILENAME_EXCED_RANGE
+constexpr bool Failed(HResult hr) { return hr < 0; }
+
+// System error codes the program tells apart.
+constexpr unsigned ERROR_FILE_NOT_FOUND = 2;
+constexpr unsigned ERROR_PATH_NOT_FOUND = 3;
+constexpr unsigned ERROR_ACCESS_DENIED = 5;
+}  // namespace win
+
+// The program's private message for the notification-area icon.
+constexpr unsigned WM_TRAYICON = win::WM_USER + 1;
+static_assert(WM_TRAYICON == 1025, "tray callback message");

@@ -1,0 +1,161 @@
+// The sim's world: its clock, its timers, the scripted user and the run of
+// the program.
+#include "ExitSteps.h"
+#include "ExtCtrls.h"
+#include "Services.h"
+#include "Sim.h"
+#include "SimInternal.h"
+#include "app/Main.h"
+#include "window/Form1.h"
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+namespace sim {
+
+namespace {
+World* g_world = nullptr;
+}
+
+World& world() {
+    if (!g_world) Reset();
+    return *g_world;
+}
+
+detail::Internals& detail::internals() {
+    static Internals state;
+    return state;
+}
+
+void Reset() {
+    delete g_world;
+    g_world = new World();
+    auto& in = detail::internals();
+    in.timers.clear();
+    in.nextHandle = 0x100;
+    in.peers.clear();
+    if (!in.root.empty()) std::filesystem::remove_all(in.root);
+    std::random_device rd;
+    in.root = (std::filesystem::temp_directory_path() / ("velmora-sim-" + std::to_string(rd()))).string();
+    std::filesystem::create_directories(in.root + "/C");
+    MakeDirectory(ExtractDirectory(g_world->exePath));
+    MakeDirectory(g_world->startupFolder);
+}
+
+std::uint32_t TickCount() { return static_cast<std::uint32_t>(world().tickAtStart + world().now); }
+
+void SetTickCount(std::uint32_t ms) {
+    world().tickAtStart = static_cast<std::uint32_t>(ms - world().now);
+}
+
+void SetLocalTime(int hour, int minute, int second) {
+    std::int64_t ms = (hour * 3600LL + minute * 60LL + second) * 1000LL;
+    world().localMsAtStart = ms - static_cast<std::int64_t>(world().now);
+}
+
+TSystemTime LocalTime() {
+    const std::int64_t day = 86400000LL;
+    std::int64_t ms = (world().localMsAtStart + static_cast<std::int64_t>(world().now)) % day;
+    if (ms < 0) ms += day;
+    TSystemTime t{};
+    t.wYear = 2026;
+    t.wMonth = 12;
+    t.wDay = 18;
+    t.wHour = static_cast<std::uint16_t>(ms / 3600000);
+    t.wMinute = static_cast<std::uint16_t>(ms / 60000 % 60);
+    t.wSecond = static_cast<std::uint16_t>(ms / 1000 % 60);
+    t.wMilliseconds = static_cast<std::uint16_t>(ms % 1000);
+    return t;
+}
+
+namespace detail {
+// Delivers every tick that is due by now, one per timer: a late tick is
+// not made up.
+void DeliverDueTicks() {
+    auto& in = internals();
+    for (std::size_t i = 0; i < in.timers.size(); ++i) {
+        if (in.timers[i].due > world().now) continue;
+        TTimer* timer = in.timers[i].timer;
+        in.timers[i].due = world().now + timer->Interval();
+        timer->Fire();  // may change or remove timers, or end the process
+    }
+}
+}  // namespace detail
+
+void Advance(std::uint32_t ms) {
+    auto& in = detail::internals();
+    const std::uint64_t until = world().now + ms;
+    detail::DeliverDueTicks();
+    while (!(Application && Application->Terminated())) {
+        std::uint64_t next = UINT64_MAX;
+        for (auto& t : in.timers) next = std::min(next, t.due);
+        if (next > until) break;
+        world().now = std::max(world().now, next);
+        detail::DeliverDueTicks();
+    }
+    world().now = std::max(world().now, until);
+}
+
+void Suspend(std::uint32_t ms) { world().now += ms; }
+
+void Type(TEdit* edit, const AnsiString& text) {
+    if (edit->Enabled()) edit->UserChangedText(text);
+}
+void Click(TButton* button) { button->UserClick(); }
+void Click(TRadioButton* button) { button->UserClick(); }
+void Click(TCheckBox* box) { box->UserClick(); }
+void Spin(TUpDown* spinner, int delta) { spinner->UserStep(delta); }
+void PressEnter(TControl* focused) { focused->ParentForm()->UserPressEnter(focused); }
+bool PressAlt(char letter) { return Application->MainForm()->UserMnemonic(letter); }
+void SelectPage(TPageControl* pages, int index) { pages->UserSelectPage(index); }
+
+void Send(TCustomForm* form, unsigned message, std::uint32_t wParam, std::int32_t lParam) {
+    TMessage m;
+    m.Msg = message;
+    m.WParam = wParam;
+    m.LParam = lParam;
+    form->UserMessage(m);
+}
+
+void ClickTrayIcon(unsigned mouseMessage) {
+    // The shell sends the callback only for an icon it shows.
+    for (auto& icon : world().icons) {
+        if (!Form1 || icon.first != Form1->trayData().hWnd) continue;
+        Send(Form1, Form1->trayData().uCallbackMessage, icon.second, static_cast<std::int32_t>(mouseMessage));
+        return;
+    }
+}
+
+void RestartShell() {
+    world().icons.clear();
+    if (Form1) Send(Form1, kTaskbarCreated);
+}
+
+AnsiString SettingsPath() { return ExtractDirectory(world().exePath) + "Velmora.ini"; }
+
+int PushCount(TControl* control, Prop what) {
+    auto* peer = dynamic_cast<detail::SimPeer*>(control->Peer());
+    if (!peer) return 0;
+    int n = 0;
+    for (Prop p : peer->pushes)
+        if (p == what) ++n;
+    return n;
+}
+
+int RunProgram(const AnsiString& arguments, std::function<void()> user) {
+    World& w = world();
+    w.commandLine = arguments;
+    w.user = std::move(user);
+    int code = -1;
+    try {
+        TApplication application;
+        int rc = VelmoraMain();
+        Halt(rc);
+    } catch (const ProcessEnded& ended) {
+        code = ended.code;
+    }
+    detail::internals().timers.clear();
+    return code;
+}
+
+}  // namespace sim

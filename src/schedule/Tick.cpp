@@ -1,0 +1,64 @@
+// The once-a-second tick: clock match or counted minutes, then the firing
+// step with the question and the shutdown request.
+#include "ExitSteps.h"
+#include "Services.h"
+#include "SysUtils.h"
+#include "schedule/MinuteMark.h"
+#include "window/Form1.h"
+
+namespace {
+std::uint32_t MinuteMark = 0;
+std::uint8_t MarkTaken = 0;
+
+std::uint32_t MinuteCount() { return sys::GetTickCount() / 60000u; }
+}  // namespace
+
+void minute_mark::TakeFreshMark() { MarkTaken = 0; }
+
+void TForm1::Timer1Timer(TObject*) {
+    if (MarkTaken == 0) {
+        MinuteMark = MinuteCount();
+        MarkTaken = 1;
+    }
+
+    if (AutoStart) {
+        // Started from Startup: the library showed the window once more.
+        if (Visible()) {
+            Hide();
+            sys::ShowWindow(Application->Handle(), win::SW_HIDE);
+        }
+        Timer1->SetInterval(1000);
+    }
+
+    if (RadioButton3->Checked()) {
+        sys::GetLocalTime(LocalNow);
+        if (static_cast<std::int32_t>(LocalNow.wHour) == ExitHour &&
+            static_cast<std::int32_t>(LocalNow.wMinute) == ExitMinute)
+            Fire();
+        return;
+    }
+
+    if (MinuteCount() == MinuteMark) return;
+    RestMinutes = RestMinutes - 1;
+    PutTime->Caption = "残り" + IntToStr(RestMinutes) + "分";
+    MinuteMark = MinuteCount();
+    if (RestMinutes == 0) Fire();
+}
+
+void TForm1::Fire() {
+    Timer1->SetEnabled(false);  // first, so no tick comes while the question is open
+
+    if (RadioButton1->Checked()) {
+        int answer = Application->MessageBox("Windowsを終了します\nよろしいですか？", Application->Title(), win::MB_YESNO);
+        if (answer == win::IDNO) Halt(0);
+        // Only Yes is consent: a box that failed, or that closed because
+        // the program is ending, asks for nothing.
+        if (answer != win::IDYES || Application->Terminated()) return;
+    }
+
+    AnsiString failure;
+    if (!sys::ExitWindowsEx(win::EWX_SHUTDOWN, 0, failure)) {
+        Application->MessageBox("Windowsを終了できませんでした。\n" + failure, Application->Title(),
+                                win::MB_OK | win::MB_ICONWARNING);
+    }
+}

@@ -1,0 +1,60 @@
+// The notification-area icon, its callback message and its menu.
+#include <cstring>
+#include "Services.h"
+#include "SysUtils.h"
+#include "window/Form1.h"
+
+void TForm1::TrayIconStep() {
+    if (CheckBox1->Checked()) {
+        sys::Shell_NotifyIcon(win::NIM_DELETE, TrayData);
+        trayIconUp_ = false;
+        return;
+    }
+    TrayData.cbSize = sizeof(TNotifyIconData);
+    TrayData.hWnd = Handle();
+    TrayData.uID = 1;
+    TrayData.uFlags = win::NIF_MESSAGE | win::NIF_ICON | win::NIF_TIP;
+    TrayData.uCallbackMessage = WM_TRAYICON;
+    TrayData.hIcon = Application->IconHandle();
+    AnsiString tip = TruncateOnCharBoundary(Application->Title(), sizeof TrayData.szTip - 1);
+    std::memcpy(TrayData.szTip, tip.c_str(), tip.size() + 1);
+    sys::Shell_NotifyIcon(win::NIM_ADD, TrayData);
+    trayIconUp_ = true;
+}
+
+void TForm1::RemoveTrayIcon() {
+    // Always: an icon put up before the box was ticked must not outlive us,
+    // and a removal that finds nothing is harmless.
+    sys::Shell_NotifyIcon(win::NIM_DELETE, TrayData);
+    trayIconUp_ = false;
+}
+
+void TForm1::RestoreTrayIcon() {
+    // A restarted shell has forgotten our icon; without it an armed program
+    // could neither be re-set nor quit.
+    if (trayIconUp_) sys::Shell_NotifyIcon(win::NIM_ADD, TrayData);
+}
+
+void TForm1::Dispatch(TMessage& Message) {
+    if (Message.Msg == WM_TRAYICON) {
+        TrayIconMessage(Message);
+        return;
+    }
+    unsigned taskbarCreated = sys::TaskbarCreatedMessage();
+    if (taskbarCreated != 0 && Message.Msg == taskbarCreated) RestoreTrayIcon();
+    TForm::Dispatch(Message);
+}
+
+void TForm1::TrayIconMessage(TMessage& Message) {
+    if (Message.LParam != static_cast<std::int32_t>(win::WM_LBUTTONDOWN) &&
+        Message.LParam != static_cast<std::int32_t>(win::WM_RBUTTONDOWN))
+        return;
+    int x = 0, y = 0;
+    sys::GetCursorPos(x, y);
+    // A menu closes on a click elsewhere only when its program is in front.
+    sys::SetForegroundWindow(Application->Handle());
+    Application->ProcessMessages();
+    PopupMenu1->Popup(x, y);
+}
+
+void TForm1::Exit1Click(TObject*) { Close(); }

@@ -1,0 +1,40 @@
+// The window as designed: every control with its class, parent, place, tab
+// order, caption, hint and settings, as one table of data.
+#pragma once
+#include "Controls.h"
+#include <cstddef>
+
+enum class ControlKind { BitBtn, Button, PageControl, TabSheet, GroupBox, Edit, UpDown, Label, RadioButton, CheckBox };
+
+struct DesignedSpinner {
+    const char* associate;
+    int min, max;
+    bool wrap;
+};
+
+struct DesignedControl {
+    ControlKind kind;
+    const char* name;
+    const char* parent;  // nullptr: the form itself
+    int left, top, width, height;
+    int tab;  // -1: not in the tab order
+    const char* caption;
+    const char* hint = "";
+    bool showHint = false;  // hints switched on for the control itself
+    bool checked = false;
+    TBitBtnKind bitBtnKind = bkCustom;
+    DesignedSpinner spinner = {nullptr, 0, 0, false};
+    bool titleFont = false;  // the About page's big red title
+};
+
+struct DesignedTable {
+    const DesignedControl* rows;
+    std::size_t count;
+};
+DesignedTable DesignedControls();
+
+constexpr int DesignedClientWidth = 399;
+constexpr int DesignedClientHeight = 214;
+
+// Makes every designed control, owned by and placed in the form.
+void BuildDesignedLayout(TWinControl& form);

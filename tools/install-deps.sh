@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs everything Velmora's build and tests need on Debian 12.
+# Safe to run again: it does nothing when everything is already there.
+set -euo pipefail
+
+need=()
+have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+pkgs=(cmake ninja-build g++ clang libgtest-dev libgmock-dev googletest libbenchmark-dev
+      mingw-w64 g++-mingw-w64-i686 binutils-mingw-w64-i686
+      wine wine32:i386 xvfb x11-apps xdotool imagemagick fonts-ipafont-gothic
+      valgrind python3 file)
+for p in "${pkgs[@]}"; do have "$p" || need+=("$p"); done
+[ ${#need[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${need[@]}"

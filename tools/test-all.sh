@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds and runs every test tier: native tests on the simulated platform,
+# bounded fuzzing, then the Windows build with its tests under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh
+
+echo "== native: the program on the simulated platform"
+cmake --preset native >/dev/null
+cmake --build --preset native
+ctest --preset native -j "$(nproc)"

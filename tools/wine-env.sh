@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# Velmora's private Wine environment: one 32-bit prefix per DPI, Japanese
+# fonts, every window inside a virtual desktop (frames, taskbar, tray), and a
+# display even on a headless machine.
+#
+# Sourced:  . tools/wine-env.sh; wine_env_setup; wine_run Velmora.exe ...
+# Run:      tools/wine-env.sh setup | env | run EXE ARGS... | screenshot OUT.png | stop
+#
+# Settings (environment):
+#   VELMORA_WINE_ROOT     prefixes and Xvfb records (default <repo>/build/wine)
+#   VELMORA_DPI           96 (100%), 120, 144 (150%), 192 ...; one prefix each
+#   VELMORA_HEADLESS=1    use the private Xvfb even when DISPLAY works
+#   VELMORA_WINE_LOCALE   locale Wine sees (default C.UTF-8: code page 1252)
+#   VELMORA_WINEDEBUG     passed on as WINEDEBUG (default -all)
+
+_velmora_repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+: "${VELMORA_WINE_ROOT:=$_velmora_repo/build/wine}"
+: "${VELMORA_DPI:=96}"
+export VELMORA_WINE_ROOT VELMORA_DPI
+
+export WINEARCH=win32
+export WINEPREFIX="$VELMORA_WINE_ROOT/prefix-$VELMORA_DPI"
+export WINEDEBUG="${VELMORA_WINEDEBUG:--all}"
+# No Mono/Gecko download offers; no menu entries written into the user's home.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The host locale decides Wine's code pages and formats: pin it.
+export LC_ALL="${VELMORA_WINE_LOCALE:-C.UTF-8}"
+
+VELMORA_DESKTOP="velmora-$VELMORA_DPI"
+VELMORA_DESKTOP_SIZE=1024x768
+VELMORA_XVFB_SCREEN=1280x800x24
+VELMORA_XVFB_DISPLAYS="93 94 95 96 97 98 99"
+# Change it whenever the registry settings change: existing prefixes get them again.
+_velmora_wine_config="settings-1 dpi=$VELMORA_DPI desktop=$VELMORA_DESKTOP,$VELMORA_DESKTOP_SIZE"
+
+_wine_log() { echo "wine-env: $*" >&2; }
+
+_wine_display_alive() {
+  DISPLAY="$1" xdpyinfo >/dev/null 2>&1 || DISPLAY="$1" xset q >/dev/null 2>&1
+}
+
+# Keeps a working DISPLAY, else shares one Xvfb among all processes of the run.
+wine_env_display() {
+  if [ -z "${VELMORA_HEADLESS:-}" ] && [ -n "${DISPLAY:-}" ] && _wine_display_alive "$DISPLAY"; then
+    return 0
+  fi
+  mkdir -p "$VELMORA_WINE_ROOT" || return 1
+  local lock rc=1 num pid n i
+  exec {lock}>"$VELMORA_WINE_ROOT/xvfb.lock"
+  if ! flock -w 60 "$lock"; then
+    exec {lock}>&-
+    _wine_log "timed out waiting for $VELMORA_WINE_ROOT/xvfb.lock"
+    return 1
+  fi
+  num=$(cat "$VELMORA_WINE_ROOT/xvfb.display" 2>/dev/null)
+  pid=$(cat "$VELMORA_WINE_ROOT/xvfb.pid" 2>/dev/null)
+  if [ -n "$num" ] && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && _wine_display_alive ":$num"; then
+    export DISPLAY=":$num"
+    rc=0
+  else
+    rm -f "$VELMORA_WINE_ROOT/xvfb.display" "$VELMORA_WINE_ROOT/xvfb.pid"
+    for n in $VELMORA_XVFB_DISPLAYS; do
+      { [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; } && continue
+      # Own session and no inherited descriptors: it outlives this process,
+      # and whoever reads our output (CTest) must not wait for it.
+      setsid Xvfb ":$n" -screen 0 "$VELMORA_XVFB_SCREEN" -nolisten tcp -noreset \
+        </dev/null >"$VELMORA_WINE_ROOT/xvfb.log" 2>&1 {lock}>&- &
+      pid=$!
+      for i in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        _wine_display_alive ":$n" && break
+        sleep 0.05
+      done
+      if kill -0 "$pid" 2>/dev/null && _wine_display_alive ":$n"; then
+        echo "$n" >"$VELMORA_WINE_ROOT/xvfb.display"
+        echo "$pid" >"$VELMORA_WINE_ROOT/xvfb.pid"
+        export DISPLAY=":$n"
+        rc=0
+        break
+      fi
+      kill "$pid" 2>/dev/null
+    done
+    [ $rc -eq 0 ] || _wine_log "no display: DISPLAY unusable and Xvfb failed (see $VELMORA_WINE_ROOT/xvfb.log)"
+  fi
+  exec {lock}>&-
+  return $rc
+}
+
+# regedit keeps non-ASCII value names only from a UTF-16LE file with BOM.
+_wine_write_reg() {
+  local dpi_hex
+  dpi_hex=$(printf '%08x' "$VELMORA_DPI")
+  {
+    printf '\xff\xfe'
+    sed 's/$/\r/' <<EOF | iconv -f UTF-8 -t UTF-16LE
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
+"ＭＳ Ｐゴシック"="IPAPGothic"
+"ＭＳ ゴシック"="IPAGothic"
+"MS PGothic"="IPAPGothic"
+"MS Gothic"="IPAGothic"
+"MS UI Gothic"="IPAPGothic"
+"メイリオ"="IPAPGothic"
+"Meiryo"="IPAPGothic"
+"Meiryo UI"="IPAPGothic"
+"Yu Gothic UI"="IPAPGothic"
+
+[HKEY_CURRENT_USER\\Control Panel\\Desktop]
+"LogPixels"=dword:$dpi_hex
+
+[HKEY_CURRENT_CONFIG\\Software\\Fonts]
+"LogPixels"=dword:$dpi_hex
+
+[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]
+"Desktop"="$VELMORA_DESKTOP"
+
+[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]
+"$VELMORA_DESKTOP"="$VELMORA_DESKTOP_SIZE"
+
+[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+EOF
+  } >"$1"
+}
+
+# A wineserver started from a test would keep that test's output pipe open
+# until every other Wine process ends; start it ourselves, detached.
+_wine_start_server() {
+  wineserver </dev/null >/dev/null 2>&1 "$@"
+}
+
+_wine_make_prefix() {
+  local stamp=$1 reg
+  if [ ! -f "$WINEPREFIX/system.reg" ] || [ ! -f "$stamp" ]; then
+    # No stamp means an earlier creation died half way: start afresh.
+    case "$WINEPREFIX" in "$VELMORA_WINE_ROOT"/prefix-*) ;; *) return 1 ;; esac
+    wineserver -k >/dev/null 2>&1
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX" || return 1
+    _wine_log "creating $WINEPREFIX (takes a minute the first time)"
+    wine wineboot.exe -i </dev/null >"$VELMORA_WINE_ROOT/prefix-$VELMORA_DPI.log" 2>&1
+    wineserver -w
+    [ -f "$WINEPREFIX/system.reg" ] || { _wine_log "wineboot failed (see $VELMORA_WINE_ROOT/prefix-$VELMORA_DPI.log)"; return 1; }
+  fi
+  reg="$WINEPREFIX/drive_c/velmora-settings.reg"
+  _wine_write_reg "$reg" || return 1
+  wine regedit.exe /S 'C:\velmora-settings.reg' </dev/null >>"$VELMORA_WINE_ROOT/prefix-$VELMORA_DPI.log" 2>&1
+  wineserver -w
+  rm -f "$reg"
+  # The Japanese name is what goes missing when something is wrong.
+  if ! grep -qF '"\xff2d\xff33 \xff30\x30b4\x30b7\x30c3\x30af"="IPAPGothic"' "$WINEPREFIX/user.reg" ||
+     ! grep -qiF "\"LogPixels\"=dword:$(printf '%08x' "$VELMORA_DPI")" "$WINEPREFIX/user.reg"; then
+    _wine_log "registry settings did not reach $WINEPREFIX/user.reg"
+    return 1
+  fi
+  echo "$_velmora_wine_config" >"$stamp"
+}
+
+# Display, prefix and wineserver; cheap once the prefix exists.
+wine_env_setup() {
+  wine_env_display || return 1
+  local stamp="$WINEPREFIX/.velmora-ready" lock rc=0
+  if [ "$(cat "$stamp" 2>/dev/null)" != "$_velmora_wine_config" ]; then
+    mkdir -p "$VELMORA_WINE_ROOT" || return 1
+    exec {lock}>"$VELMORA_WINE_ROOT/prefix-$VELMORA_DPI.lock"
+    if ! flock -w 600 "$lock"; then
+      exec {lock}>&-
+      _wine_log "timed out waiting for $VELMORA_WINE_ROOT/prefix-$VELMORA_DPI.lock"
+      return 1
+    fi
+    if [ "$(cat "$stamp" 2>/dev/null)" != "$_velmora_wine_config" ]; then
+      _wine_make_prefix "$stamp" {lock}>&- || rc=1
+    fi
+    exec {lock}>&-
+    [ $rc -eq 0 ] || return 1
+  fi
+  _wine_start_server
+}
+
+# Runs a Windows program in the virtual desktop; returns its exit code.
+wine_run() {
+  [ $# -ge 1 ] || { _wine_log "usage: wine_run PROGRAM.exe ARGS..."; return 2; }
+  wine_env_setup || return 125
+  wine "$@"
+}
+
+# Saves the whole X screen (the virtual desktop sits at its top left).
+wine_screenshot() {
+  local out=${1:?usage: wine_screenshot OUT.png}
+  [ -n "${DISPLAY:-}" ] || wine_env_display || return 1
+  import -display "$DISPLAY" -window root "$out" 2>/dev/null && return 0
+  xwd -display "$DISPLAY" -root -silent | convert xwd:- "$out"
+}
+
+# Ends every Wine session under VELMORA_WINE_ROOT and the Xvfb we started.
+wine_stop() {
+  local p pid i
+  for p in "$VELMORA_WINE_ROOT"/prefix-*/; do
+    [ -f "$p/system.reg" ] && WINEPREFIX=${p%/} wineserver -k >/dev/null 2>&1
+  done
+  pid=$(cat "$VELMORA_WINE_ROOT/xvfb.pid" 2>/dev/null)
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  fi
+  rm -f "$VELMORA_WINE_ROOT/xvfb.pid" "$VELMORA_WINE_ROOT/xvfb.display"
+  return 0
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  case "${1:-}" in
+    setup) wine_env_setup ;;
+    env)
+      wine_env_setup || exit 1
+      for v in WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES LC_ALL DISPLAY; do
+        printf 'export %s=%q\n' "$v" "${!v}"
+      done ;;
+    run) shift; wine_run "$@" ;;
+    screenshot) shift; wine_screenshot "$@" ;;
+    stop) wine_stop ;;
+    *) echo "usage: $0 setup | env | run PROGRAM.exe ARGS... | screenshot OUT.png | stop" >&2; exit 2 ;;
+  esac
+fi
