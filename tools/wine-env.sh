@@ -31,12 +31,21 @@ VELMORA_DESKTOP_SIZE=1024x768
 VELMORA_XVFB_SCREEN=1280x800x24
 VELMORA_XVFB_DISPLAYS="93 94 95 96 97 98 99"
 # Change it whenever the registry settings change: existing prefixes get them again.
-_velmora_wine_config="settings-1 dpi=$VELMORA_DPI desktop=$VELMORA_DESKTOP,$VELMORA_DESKTOP_SIZE"
+_velmora_wine_config="settings-2 dpi=$VELMORA_DPI desktop=$VELMORA_DESKTOP,$VELMORA_DESKTOP_SIZE"
 
 _wine_log() { echo "wine-env: $*" >&2; }
 
 _wine_display_alive() {
   DISPLAY="$1" xdpyinfo >/dev/null 2>&1 || DISPLAY="$1" xset q >/dev/null 2>&1
+}
+
+# True while PID is the Xvfb we started on :NUM (not a zombie, not a reused pid).
+_wine_is_our_xvfb() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ] || return 1
+  tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null | grep -q "^Xvfb :$2 "
 }
 
 # Keeps a working DISPLAY, else shares one Xvfb among all processes of the run.
@@ -54,7 +63,7 @@ wine_env_display() {
   fi
   num=$(cat "$VELMORA_WINE_ROOT/xvfb.display" 2>/dev/null)
   pid=$(cat "$VELMORA_WINE_ROOT/xvfb.pid" 2>/dev/null)
-  if [ -n "$num" ] && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && _wine_display_alive ":$num"; then
+  if [ -n "$num" ] && [ -n "$pid" ] && _wine_is_our_xvfb "$pid" "$num" && _wine_display_alive ":$num"; then
     export DISPLAY=":$num"
     rc=0
   else
@@ -67,18 +76,20 @@ wine_env_display() {
         </dev/null >"$VELMORA_WINE_ROOT/xvfb.log" 2>&1 {lock}>&- &
       pid=$!
       for i in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
         _wine_display_alive ":$n" && break
+        kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
       done
-      if kill -0 "$pid" 2>/dev/null && _wine_display_alive ":$n"; then
+      # setsid may have forked; Xvfb's own lock file names the real process.
+      pid=$(tr -cd '0-9' <"/tmp/.X$n-lock" 2>/dev/null)
+      if [ -n "$pid" ] && _wine_is_our_xvfb "$pid" "$n" && _wine_display_alive ":$n"; then
         echo "$n" >"$VELMORA_WINE_ROOT/xvfb.display"
         echo "$pid" >"$VELMORA_WINE_ROOT/xvfb.pid"
         export DISPLAY=":$n"
         rc=0
         break
       fi
-      kill "$pid" 2>/dev/null
+      kill $! 2>/dev/null
     done
     [ $rc -eq 0 ] || _wine_log "no display: DISPLAY unusable and Xvfb failed (see $VELMORA_WINE_ROOT/xvfb.log)"
   fi
@@ -125,10 +136,30 @@ EOF
   } >"$1"
 }
 
-# A wineserver started from a test would keep that test's output pipe open
-# until every other Wine process ends; start it ourselves, detached.
-_wine_start_server() {
-  wineserver </dev/null >/dev/null 2>&1 "$@"
+_wine_desktop_up() {
+  xwininfo -display "$DISPLAY" -root -children 2>/dev/null | grep -qF "\"$VELMORA_DESKTOP - "
+}
+
+# The first Wine process of a session starts wineserver, services and the
+# desktop, and they keep its stderr open until the session ends: a test
+# starting them would keep CTest waiting on its output. So a detached explorer
+# owns the desktop and holds the session open until wine_stop (or a shutdown).
+_wine_session_start() {
+  local shown i
+  shown=$(cat "$VELMORA_WINE_ROOT/session-$VELMORA_DPI.display" 2>/dev/null)
+  if _wine_desktop_up && [ "$shown" = "$DISPLAY" ]; then return 0; fi
+  # Its windows would go to another display: end that session.
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+  echo "$DISPLAY" >"$VELMORA_WINE_ROOT/session-$VELMORA_DPI.display"
+  setsid wine explorer.exe "/desktop=$VELMORA_DESKTOP,$VELMORA_DESKTOP_SIZE" \
+    </dev/null >/dev/null 2>>"$VELMORA_WINE_ROOT/session-$VELMORA_DPI.log" &
+  for i in $(seq 300); do
+    _wine_desktop_up && return 0
+    sleep 0.1
+  done
+  _wine_log "desktop $VELMORA_DESKTOP did not appear on $DISPLAY (see $VELMORA_WINE_ROOT/session-$VELMORA_DPI.log)"
+  return 1
 }
 
 _wine_make_prefix() {
@@ -144,6 +175,14 @@ _wine_make_prefix() {
     wineserver -w
     [ -f "$WINEPREFIX/system.reg" ] || { _wine_log "wineboot failed (see $VELMORA_WINE_ROOT/prefix-$VELMORA_DPI.log)"; return 1; }
   fi
+  # This Wine build does not find its own fonts; window frames need Marlett.
+  # Only that one: with Wine's Tahoma present, bold captions lose the Japanese
+  # fallback and show boxes.
+  if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    ln -sfn /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf"
+  else
+    _wine_log "no /usr/share/wine/fonts/marlett.ttf (package fonts-wine): caption buttons show as letters"
+  fi
   reg="$WINEPREFIX/drive_c/velmora-settings.reg"
   _wine_write_reg "$reg" || return 1
   wine regedit.exe /S 'C:\velmora-settings.reg' </dev/null >>"$VELMORA_WINE_ROOT/prefix-$VELMORA_DPI.log" 2>&1
@@ -158,25 +197,27 @@ _wine_make_prefix() {
   echo "$_velmora_wine_config" >"$stamp"
 }
 
-# Display, prefix and wineserver; cheap once the prefix exists.
+# Display, prefix and a running desktop; cheap when all three are there.
 wine_env_setup() {
   wine_env_display || return 1
   local stamp="$WINEPREFIX/.velmora-ready" lock rc=0
-  if [ "$(cat "$stamp" 2>/dev/null)" != "$_velmora_wine_config" ]; then
-    mkdir -p "$VELMORA_WINE_ROOT" || return 1
-    exec {lock}>"$VELMORA_WINE_ROOT/prefix-$VELMORA_DPI.lock"
-    if ! flock -w 600 "$lock"; then
-      exec {lock}>&-
-      _wine_log "timed out waiting for $VELMORA_WINE_ROOT/prefix-$VELMORA_DPI.lock"
-      return 1
-    fi
-    if [ "$(cat "$stamp" 2>/dev/null)" != "$_velmora_wine_config" ]; then
-      _wine_make_prefix "$stamp" {lock}>&- || rc=1
-    fi
-    exec {lock}>&-
-    [ $rc -eq 0 ] || return 1
+  if [ "$(cat "$stamp" 2>/dev/null)" = "$_velmora_wine_config" ] && _wine_desktop_up &&
+     [ "$(cat "$VELMORA_WINE_ROOT/session-$VELMORA_DPI.display" 2>/dev/null)" = "$DISPLAY" ]; then
+    return 0
   fi
-  _wine_start_server
+  mkdir -p "$VELMORA_WINE_ROOT" || return 1
+  exec {lock}>"$VELMORA_WINE_ROOT/prefix-$VELMORA_DPI.lock"
+  if ! flock -w 600 "$lock"; then
+    exec {lock}>&-
+    _wine_log "timed out waiting for $VELMORA_WINE_ROOT/prefix-$VELMORA_DPI.lock"
+    return 1
+  fi
+  if [ "$(cat "$stamp" 2>/dev/null)" != "$_velmora_wine_config" ]; then
+    _wine_make_prefix "$stamp" {lock}>&- || rc=1
+  fi
+  [ $rc -ne 0 ] || _wine_session_start {lock}>&- || rc=1
+  exec {lock}>&-
+  return $rc
 }
 
 # Runs a Windows program in the virtual desktop; returns its exit code.
@@ -196,16 +237,19 @@ wine_screenshot() {
 
 # Ends every Wine session under VELMORA_WINE_ROOT and the Xvfb we started.
 wine_stop() {
-  local p pid i
+  local p pid num i
   for p in "$VELMORA_WINE_ROOT"/prefix-*/; do
-    [ -f "$p/system.reg" ] && WINEPREFIX=${p%/} wineserver -k >/dev/null 2>&1
+    [ -f "$p/system.reg" ] || continue
+    WINEPREFIX=${p%/} wineserver -k >/dev/null 2>&1
+    WINEPREFIX=${p%/} wineserver -w >/dev/null 2>&1
   done
+  num=$(cat "$VELMORA_WINE_ROOT/xvfb.display" 2>/dev/null)
   pid=$(cat "$VELMORA_WINE_ROOT/xvfb.pid" 2>/dev/null)
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+  if [ -n "$pid" ] && [ -n "$num" ] && _wine_is_our_xvfb "$pid" "$num"; then
     kill "$pid"
-    for i in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    for i in $(seq 50); do _wine_is_our_xvfb "$pid" "$num" || break; sleep 0.1; done
   fi
-  rm -f "$VELMORA_WINE_ROOT/xvfb.pid" "$VELMORA_WINE_ROOT/xvfb.display"
+  rm -f "$VELMORA_WINE_ROOT/xvfb.pid" "$VELMORA_WINE_ROOT/xvfb.display" "$VELMORA_WINE_ROOT"/session-*.display
   return 0
 }
 

@@ -22,6 +22,9 @@ inline bool operator==(const TGuid& a, const TGuid& b) {
     return true;
 }
 
+// Our own declarations live apart from the system headers' ones of the same names.
+namespace com {
+
 constexpr TGuid CLSID_ShellLink{0x00021401, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr TGuid IID_IShellLinkA{0x000214EE, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 constexpr TGuid IID_IPersistFile{0x0000010B, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -67,3 +70,5 @@ public:
     virtual HResult VELMORA_STDCALL SaveCompleted(const char16_t* file) = 0;
     virtual HResult VELMORA_STDCALL GetCurFile(char16_t** file) = 0;
 };
+
+}  // namespace com

@@ -3,6 +3,8 @@
 #include "Services.h"
 #include "window/Form1.h"
 
+using namespace com;
+
 HResult TForm1::CreateShortcut(AnsiString target, AnsiString link) {
     sys::CoInitialize();
     IShellLinkA* shellLink = nullptr;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iconv.h>
 
+using namespace com;
+
 namespace {
 
 AnsiString Narrow(const char16_t* wide) {

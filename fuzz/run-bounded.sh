@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the two fuzz targets with clang in build/fuzz and runs each for a
+# bounded time on a scratch copy of its seed corpus (the corpus in the
+# repository does not grow). Exits non-zero when a target finds a crash;
+# the input that crashed is kept in build/fuzz/artifacts/.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/fuzz"
+seconds="${FUZZ_SECONDS:-10}"
+
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BACKEND=sim
+cmake --build "$build" --target int_rule_fuzz profile_fuzz
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+status=0
+for name in int_rule profile; do
+  cp -r "$root/fuzz/corpus/$name" "$scratch/$name"
+  artifacts="$build/artifacts/$name"
+  mkdir -p "$artifacts"
+  echo "== ${name}_fuzz for ${seconds}s"
+  if ! "$build/fuzz/${name}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
+       -artifact_prefix="$artifacts/" "$scratch/$name"; then
+    echo "== ${name}_fuzz failed; see $artifacts" >&2
+    status=1
+  fi
+done
+exit $status

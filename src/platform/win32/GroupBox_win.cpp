@@ -1,0 +1,90 @@
+// A group box: a window of our own that holds the controls, with the
+// system's group frame drawn by a BS_GROUPBOX button covering it.
+#include "Controls.h"
+#include "Peer_win.h"
+#include "Text_win.h"
+
+namespace win32 {
+namespace {
+const wchar_t kGroupClass[] = L"VelmoraGroup";
+
+LRESULT CALLBACK GroupProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT routed = 0;
+    if (RouteToChild(msg, wp, lp, routed)) return routed;
+    return ::DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void RegisterGroupClass() {
+    static bool done = false;
+    if (done) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = GroupProc;
+    wc.hInstance = Instance();
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kGroupClass;
+    done = ::RegisterClassExW(&wc) != 0;
+}
+
+class GroupBoxPeer : public WinPeer {
+public:
+    explicit GroupBoxPeer(TGroupBox& group) : WinPeer(group), group_(group) {
+        RegisterGroupClass();
+        CreateChild(kGroupClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
+        if (!hwnd_) return;
+        RECT r;
+        ::GetClientRect(hwnd_, &r);
+        frame_ = ::CreateWindowExW(0, L"BUTTON", Widen(group.Caption()).c_str(),
+                                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_GROUP | BS_GROUPBOX, 0, 0, r.right,
+                                   r.bottom, hwnd_, nullptr, Instance(), nullptr);
+        // Its colour request comes to us like any child's.
+        ::SetWindowLongPtrW(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ApplyFont();
+    }
+
+    ~GroupBoxPeer() override {
+        if (frame_ && ::IsWindow(frame_)) ::SetWindowLongPtrW(frame_, GWLP_USERDATA, 0);
+    }
+
+    void ChildAdded(HWND) override {
+        // The frame stays beneath every control it holds, so it never paints over them.
+        if (frame_) ::SetWindowPos(frame_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+
+    void ApplyFont() override {
+        WinPeer::ApplyFont();
+        if (frame_) ::SendMessageW(frame_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(group_.Font())), TRUE);
+    }
+
+    void ApplyBounds() override {
+        WinPeer::ApplyBounds();
+        if (!hwnd_ || !frame_) return;
+        RECT r;
+        ::GetClientRect(hwnd_, &r);
+        ::SetWindowPos(frame_, nullptr, 0, 0, r.right, r.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    void Changed(Prop what) override {
+        if (what == Prop::Text) {
+            if (frame_) ::SetWindowTextW(frame_, Widen(group_.Caption()).c_str());
+            return;
+        }
+        WinPeer::Changed(what);
+        if (what == Prop::Enabled && frame_) ::EnableWindow(frame_, group_.Enabled());
+    }
+
+    bool OnCtlColor(HDC dc, LRESULT& brush) override {
+        brush = StaticTextColours(dc, group_);
+        return true;
+    }
+
+private:
+    TGroupBox& group_;
+    HWND frame_ = nullptr;
+};
+}  // namespace
+
+ControlPeer* CreateGroupBoxPeer(TGroupBox& group) { return new GroupBoxPeer(group); }
+
+}  // namespace win32

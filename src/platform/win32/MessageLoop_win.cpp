@@ -1,0 +1,46 @@
+// The message loop: dialog keys for our forms, plain dispatch for the rest.
+#include "Forms.h"
+#include "Peer_win.h"
+#include "Services.h"
+#include "Text_win.h"
+
+namespace win32 {
+namespace {
+void Deliver(MSG& msg) {
+    if (HandleNavigationKey(msg)) return;
+    // Enter for the default button, Alt+letter for a caption's mnemonic,
+    // arrows within a radio group.
+    HWND root = msg.hwnd ? ::GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (root && IsFormWindow(root) && ::IsDialogMessageW(root, &msg)) return;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+}
+}  // namespace
+}  // namespace win32
+
+void sys::RunMessageLoop(TApplication& application) {
+    // The title may have been set after the window was made.
+    if (HWND app = win32::ToHwnd(application.Handle()))
+        ::SetWindowTextW(app, win32::Widen(application.Title()).c_str());
+    MSG msg;
+    while (!application.Terminated()) {
+        BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got == -1) break;
+        if (got == 0) continue;  // the wake-up; Terminated says whether to stop
+        win32::Deliver(msg);
+    }
+}
+
+void sys::ProcessMessages() {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Left for the loop that waits for it.
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        win32::Deliver(msg);
+    }
+}
+
+void sys::WakeMessageLoop() { ::PostQuitMessage(0); }

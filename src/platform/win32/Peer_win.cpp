@@ -1,0 +1,227 @@
+#include "Peer_win.h"
+#include "Forms.h"
+#include "Services.h"
+#include "Text_win.h"
+#include <map>
+#include <tuple>
+
+namespace win32 {
+
+namespace {
+constexpr std::uint32_t kPeerTag = 0x56504552;  // marks a live peer of ours
+int nextId = 1000;  // above IDOK/IDCANCEL, which the dialog keys send on their own
+
+int Dpi() {
+    static const int dpi = [] {
+        HDC screen = ::GetDC(nullptr);
+        int d = ::GetDeviceCaps(screen, LOGPIXELSY);
+        ::ReleaseDC(nullptr, screen);
+        return d > 0 ? d : 96;
+    }();
+    return dpi;
+}
+}  // namespace
+
+HINSTANCE Instance() { return ::GetModuleHandleW(nullptr); }
+
+int Scale(int designed) { return ::MulDiv(designed, Dpi(), 96); }
+
+HFONT FontFor(const TFont& font) {
+    // A handful of fonts for the life of the process: kept, never freed.
+    using Key = std::tuple<AnsiString, int, int, bool>;
+    static std::map<Key, HFONT> fonts;
+    Key key{font.Name, font.Height, font.Charset, font.Bold};
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    HFONT made = ::CreateFontW(Scale(font.Height), 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                               static_cast<BYTE>(font.Charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(font.Name).c_str());
+    if (!made) made = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    fonts.emplace(key, made);
+    return made;
+}
+
+// ---- WinPeer ----
+
+WinPeer::WinPeer(TControl& control) : tag_(kPeerTag), control_(control), id_(nextId++) {}
+
+WinPeer::~WinPeer() {
+    tag_ = 0;
+    if (!hwnd_) return;
+    HWND gone = hwnd_;
+    // No message of the window's last moments may reach a half-destroyed control.
+    ::SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
+    if (subclassed_) ::RemoveWindowSubclass(gone, SubclassThunk, 0);
+    hwnd_ = nullptr;
+    ::DestroyWindow(gone);
+}
+
+WinPeer* WinPeer::FromHwnd(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != ::GetCurrentProcessId()) return nullptr;
+    auto* peer = reinterpret_cast<WinPeer*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return peer && peer->tag_ == kPeerTag ? peer : nullptr;
+}
+
+WinPeer* WinPeer::Of(const TControl* control) {
+    return control ? dynamic_cast<WinPeer*>(control->Peer()) : nullptr;
+}
+
+void WinPeer::Bind(HWND hwnd) {
+    hwnd_ = hwnd;
+    if (hwnd_) ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+void WinPeer::Subclass() {
+    if (hwnd_ && !subclassed_) subclassed_ = ::SetWindowSubclass(hwnd_, SubclassThunk, 0, reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT CALLBACK WinPeer::SubclassThunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+    auto* self = reinterpret_cast<WinPeer*>(ref);
+    if (msg == WM_NCDESTROY) {
+        // Destroyed with its parent: the peer lives on without a window.
+        ::RemoveWindowSubclass(hwnd, SubclassThunk, 0);
+        self->subclassed_ = false;
+        self->hwnd_ = nullptr;
+        return ::DefSubclassProc(hwnd, msg, wp, lp);
+    }
+    return self->SubclassProc(hwnd, msg, wp, lp);
+}
+
+LRESULT WinPeer::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    return ::DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+RECT WinPeer::ChildRect(const TControl& child) const {
+    const TBounds& b = child.Bounds();
+    return RECT{Scale(b.Left), Scale(b.Top), Scale(b.Left + b.Width), Scale(b.Top + b.Height)};
+}
+
+void WinPeer::CreateChild(const wchar_t* className, DWORD style, DWORD exStyle) {
+    WinPeer* parent = Of(control_.Parent());
+    HWND parentHwnd = parent ? parent->ChildParent() : nullptr;
+    if (!parentHwnd) return;  // outside any window: nothing to show it in
+    RECT r = parent->ChildRect(control_);
+    style |= WS_CHILD | WS_CLIPSIBLINGS;
+    if (control_.Visible()) style |= WS_VISIBLE;
+    if (!control_.Enabled()) style |= WS_DISABLED;
+    HWND made = ::CreateWindowExW(exStyle, className, Widen(control_.Caption()).c_str(), style, r.left, r.top,
+                                  r.right - r.left, r.bottom - r.top, parentHwnd,
+                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id_)), Instance(), nullptr);
+    if (!made) return;
+    Bind(made);
+    Subclass();
+    // Made in tab order, kept in it: the dialog keys walk the z-order.
+    ::SetWindowPos(made, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    parent->ChildAdded(made);
+    ApplyFont();
+    UpdateHint(*this);
+}
+
+void WinPeer::SetNativeText(const AnsiString& text) {
+    if (!hwnd_) return;
+    writingText_ = true;
+    ::SetWindowTextW(hwnd_, Widen(text).c_str());
+    writingText_ = false;
+}
+
+void WinPeer::ApplyFont() {
+    if (hwnd_) ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control_.Font())), TRUE);
+    // Children without a font of their own take this one.
+    if (auto* win = dynamic_cast<TWinControl*>(&control_))
+        for (TControl* child : win->Controls())
+            if (!child->HasOwnFont())
+                if (WinPeer* p = Of(child)) p->ApplyFont();
+}
+
+void WinPeer::ApplyBounds() {
+    WinPeer* parent = Of(control_.Parent());
+    if (!hwnd_ || !parent) return;
+    RECT r = parent->ChildRect(control_);
+    ::SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void WinPeer::Changed(Prop what) {
+    if (!hwnd_) return;
+    switch (what) {
+        case Prop::Text:
+            SetNativeText(control_.Caption());
+            break;
+        case Prop::Enabled:
+            ::EnableWindow(hwnd_, control_.Enabled());
+            break;
+        case Prop::Visible:
+            ::ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
+            break;
+        case Prop::Bounds:
+            ApplyBounds();
+            break;
+        case Prop::Font:
+            ApplyFont();
+            ::InvalidateRect(hwnd_, nullptr, TRUE);
+            break;
+        case Prop::Hint:
+            UpdateHint(*this);
+            break;
+        default:
+            break;
+    }
+}
+
+bool WinPeer::OnCommand(UINT) { return false; }
+bool WinPeer::OnNotify(NMHDR&, LRESULT&) { return false; }
+bool WinPeer::OnCtlColor(HDC, LRESULT&) { return false; }
+
+LRESULT StaticTextColours(HDC dc, const TControl& control) {
+    ::SetTextColor(dc, control.Enabled() ? control.Font().Color : ::GetSysColor(COLOR_GRAYTEXT));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+}
+
+// ---- routing ----
+
+bool RouteToChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    switch (msg) {
+        case WM_COMMAND:
+            if (WinPeer* p = WinPeer::FromHwnd(reinterpret_cast<HWND>(lp)); p && p->OnCommand(HIWORD(wp))) {
+                result = 0;
+                return true;
+            }
+            return false;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lp);
+            if (!header) return false;
+            WinPeer* p = WinPeer::FromHwnd(header->hwndFrom);
+            return p && p->OnNotify(*header, result);
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX: {
+            WinPeer* p = WinPeer::FromHwnd(reinterpret_cast<HWND>(lp));
+            return p && p->OnCtlColor(reinterpret_cast<HDC>(wp), result);
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace win32
+
+ControlPeer* sys::CreatePeer(TControl& control) {
+    using namespace win32;
+    if (auto* form = dynamic_cast<TCustomForm*>(&control)) return CreateFormPeer(*form);
+    if (auto* button = dynamic_cast<TButton*>(&control)) return CreateButtonPeer(*button);
+    if (auto* edit = dynamic_cast<TEdit*>(&control)) return CreateEditPeer(*edit);
+    if (auto* label = dynamic_cast<TLabel*>(&control)) return CreateLabelPeer(*label);
+    if (auto* radio = dynamic_cast<TRadioButton*>(&control)) return CreateRadioButtonPeer(*radio);
+    if (auto* box = dynamic_cast<TCheckBox*>(&control)) return CreateCheckBoxPeer(*box);
+    if (auto* group = dynamic_cast<TGroupBox*>(&control)) return CreateGroupBoxPeer(*group);
+    if (auto* pages = dynamic_cast<TPageControl*>(&control)) return CreatePageControlPeer(*pages);
+    if (auto* sheet = dynamic_cast<TTabSheet*>(&control)) return CreateTabSheetPeer(*sheet);
+    if (auto* spin = dynamic_cast<TUpDown*>(&control)) return CreateUpDownPeer(*spin);
+    return nullptr;  // a kind with no native counterpart
+}

@@ -1,0 +1,57 @@
+// A tab sheet: a window of our own over the page control's display area,
+// holding the page's controls.
+#include "Controls.h"
+#include "Peer_win.h"
+
+namespace win32 {
+namespace {
+const wchar_t kSheetClass[] = L"VelmoraSheet";
+
+LRESULT CALLBACK SheetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT routed = 0;
+    if (RouteToChild(msg, wp, lp, routed)) return routed;
+    return ::DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void RegisterSheetClass() {
+    static bool done = false;
+    if (done) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = SheetProc;
+    wc.hInstance = Instance();
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kSheetClass;
+    done = ::RegisterClassExW(&wc) != 0;
+}
+
+class TabSheetPeer : public WinPeer {
+public:
+    explicit TabSheetPeer(TTabSheet& sheet) : WinPeer(sheet), sheet_(sheet) {
+        RegisterSheetClass();
+        CreateChild(kSheetClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
+    }
+
+    void Changed(Prop what) override {
+        switch (what) {
+            case Prop::Text:
+                // The caption is the tab's.
+                if (auto* pages = dynamic_cast<TPageControl*>(sheet_.Parent())) PageControlLayoutChanged(*pages);
+                break;
+            case Prop::Bounds:
+                ApplyBounds();  // the page control decides where a sheet goes
+                break;
+            default:
+                WinPeer::Changed(what);
+        }
+    }
+
+private:
+    TTabSheet& sheet_;
+};
+}  // namespace
+
+ControlPeer* CreateTabSheetPeer(TTabSheet& sheet) { return new TabSheetPeer(sheet); }
+
+}  // namespace win32

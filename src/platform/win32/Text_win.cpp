@@ -1,0 +1,48 @@
+#include "Text_win.h"
+#include <windows.h>
+#include <vector>
+
+namespace win32 {
+
+namespace {
+constexpr UINT kCodePage = 932;
+}
+
+std::wstring Widen(const AnsiString& text) {
+    if (text.empty()) return std::wstring();
+    int n = ::MultiByteToWideChar(kCodePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (n <= 0) return std::wstring();
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    ::MultiByteToWideChar(kCodePage, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
+    return out;
+}
+
+AnsiString Narrow(const wchar_t* text, int units, bool* lossy) {
+    if (lossy) *lossy = false;
+    if (!text) return AnsiString();
+    if (units < 0) units = static_cast<int>(wcslen(text));
+    if (units == 0) return AnsiString();
+    // No best fit: a look-alike would name a different file.
+    const DWORD flags = WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    int n = ::WideCharToMultiByte(kCodePage, flags, text, units, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return AnsiString();
+    AnsiString out(static_cast<std::size_t>(n), '\0');
+    ::WideCharToMultiByte(kCodePage, flags, text, units, &out[0], n, nullptr, &usedDefault);
+    if (lossy) *lossy = usedDefault != FALSE;
+    return out;
+}
+
+AnsiString NarrowPath(const std::wstring& path) {
+    bool lossy = false;
+    AnsiString narrow = Narrow(path, &lossy);
+    if (!lossy) return narrow;
+    DWORD n = ::GetShortPathNameW(path.c_str(), nullptr, 0);
+    if (n == 0) return narrow;
+    std::vector<wchar_t> shortPath(n);
+    DWORD got = ::GetShortPathNameW(path.c_str(), shortPath.data(), n);
+    if (got == 0 || got >= n) return narrow;
+    return Narrow(shortPath.data(), static_cast<int>(got));
+}
+
+}  // namespace win32

@@ -1,0 +1,17 @@
+#include "Services.h"
+#include <windows.h>
+
+std::uint32_t sys::GetTickCount() { return ::GetTickCount(); }
+
+void sys::GetLocalTime(TSystemTime& time) {
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    time.wYear = now.wYear;
+    time.wMonth = now.wMonth;
+    time.wDayOfWeek = now.wDayOfWeek;
+    time.wDay = now.wDay;
+    time.wHour = now.wHour;
+    time.wMinute = now.wMinute;
+    time.wSecond = now.wSecond;
+    time.wMilliseconds = now.wMilliseconds;
+}

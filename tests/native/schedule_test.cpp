@@ -1,0 +1,649 @@
+// Arming and re-setting, the once-a-second tick in both modes, and what
+// firing asks of the user and of the system.
+#include "ProgramFixture.h"
+#include "SysUtils.h"
+
+namespace {
+
+AnsiString Status() { return Form1->PutTime->Caption; }
+
+// Types into all three edits, each while its mode has it enabled, and
+// leaves the mode as it was.
+void Fill(const AnsiString& h, const AnsiString& m, const AnsiString& n) {
+    bool clock = Form1->RadioButton3->Checked();
+    sim::Click(Form1->RadioButton3);
+    sim::Type(Form1->hour, h);
+    sim::Type(Form1->minute, m);
+    sim::Click(Form1->RadioButton4);
+    sim::Type(Form1->ExitTimer, n);
+    sim::Click(clock ? Form1->RadioButton3 : Form1->RadioButton4);
+}
+
+void Countdown(int minutes) {
+    sim::Click(Form1->RadioButton4);
+    sim::Type(Form1->ExitTimer, IntToStr(minutes));
+}
+
+// Clock mode aimed at the sim's current hour and minute.
+void ClockAtNow() {
+    sim::Click(Form1->RadioButton3);
+    sim::Type(Form1->hour, IntToStr(sim::LocalTime().wHour));
+    sim::Type(Form1->minute, IntToStr(sim::LocalTime().wMinute));
+}
+
+void NoQuestion() { sim::Click(Form1->RadioButton2); }
+
+// Lets time pass a second at a time until one more shutdown request
+// arrives; the milliseconds that passed, or -1 when none came in time.
+std::int64_t MsUntilNewRequest(std::uint32_t limit) {
+    const std::size_t before = sim::world().shutdownRequests.size();
+    const std::uint64_t start = sim::world().now;
+    while (sim::world().now - start < limit) {
+        sim::Advance(1000);
+        if (sim::world().shutdownRequests.size() != before) return static_cast<std::int64_t>(sim::world().now - start);
+    }
+    return -1;
+}
+
+// ---- Arming ----
+
+class ScheduleArming : public ProgramTest {};
+
+TEST_F(ScheduleArming, ClockModeStoresHidesAndShowsTheTarget) {
+    Run([] {
+        Fill("7", "5", "12");
+        Arm();
+        EXPECT_EQ(Form1->exitHour(), 7);
+        EXPECT_EQ(Form1->exitMinute(), 5);
+        EXPECT_EQ(Form1->exitMinutes(), 12);
+        EXPECT_EQ(Form1->restMinutes(), 12);
+        EXPECT_TRUE(Form1->Timer1->Enabled());
+        EXPECT_TRUE(Form1->reset->Enabled);
+        EXPECT_FALSE(Form1->Visible());
+        EXPECT_FALSE(W().taskbarButtonVisible);
+        ASSERT_EQ(W().notifyCalls.size(), 1u);
+        EXPECT_EQ(W().notifyCalls[0].message, win::NIM_ADD);
+        EXPECT_EQ(Status(), "終了時刻は7時5分");
+        EXPECT_TRUE(W().messageBoxes.empty());
+    });
+}
+
+TEST_F(ScheduleArming, CountdownModeShowsTheMinutesLeft) {
+    Run([] {
+        Fill("7", "5", "45");
+        sim::Click(Form1->RadioButton4);
+        Arm();
+        EXPECT_EQ(Form1->exitHour(), 7);
+        EXPECT_EQ(Form1->exitMinute(), 5);
+        EXPECT_EQ(Form1->exitMinutes(), 45);
+        EXPECT_EQ(Form1->restMinutes(), 45);
+        EXPECT_TRUE(Form1->Timer1->Enabled());
+        EXPECT_TRUE(Form1->reset->Enabled);
+        EXPECT_FALSE(Form1->Visible());
+        EXPECT_FALSE(W().taskbarButtonVisible);
+        EXPECT_EQ(Status(), "残り45分");
+    });
+}
+
+// The edits convert in order, each stored before the next; the first bad
+// one stops everything after it. Start-up values are 23, 59 and 30.
+TEST_F(ScheduleArming, BadTextStopsAtTheFieldThatFails) {
+    struct Case {
+        const char* name;
+        const char *h, *m, *n;
+        bool countdown;
+        const char* bad;
+        int hour, minute, minutes;
+    } cases[] = {
+        {"bad hour", "abc", "5", "12", false, "abc", 23, 59, 30},
+        {"bad minute", "7", "abc", "12", false, "abc", 7, 59, 30},
+        {"bad countdown", "7", "5", "abc", false, "abc", 7, 5, 30},
+        {"empty minute", "7", "", "12", false, "", 7, 59, 30},
+        {"trailing letter", "7", "5", "12a", true, "12a", 7, 5, 30},
+        {"disabled hour edit in countdown mode", "x", "5", "12", true, "x", 23, 59, 30},
+        {"disabled minute edit in countdown mode", "7", "5.0", "12", true, "5.0", 7, 59, 30},
+        {"disabled countdown edit in clock mode", "7", "5", "-", false, "-", 7, 5, 30},
+    };
+    for (auto& c : cases) {
+        sim::Reset();
+        Run([&] {
+            Fill(c.h, c.m, c.n);
+            if (c.countdown) sim::Click(Form1->RadioButton4);
+            const AnsiString statusBefore = Status();
+            const int restBefore = Form1->restMinutes();
+            Arm();
+            ASSERT_EQ(W().messageBoxes.size(), 1u) << c.name;
+            EXPECT_EQ(LastBox().text, AnsiString("'") + c.bad + "' は整数ではありません.") << c.name;
+            EXPECT_EQ(LastBox().caption, "Velmora") << c.name;
+            EXPECT_EQ(LastBox().flags, win::MB_OK | win::MB_ICONERROR) << c.name;
+            EXPECT_EQ(Form1->exitHour(), c.hour) << c.name;
+            EXPECT_EQ(Form1->exitMinute(), c.minute) << c.name;
+            EXPECT_EQ(Form1->exitMinutes(), c.minutes) << c.name;
+            EXPECT_EQ(Form1->restMinutes(), restBefore) << c.name;
+            EXPECT_FALSE(Form1->Timer1->Enabled()) << c.name;
+            EXPECT_FALSE(Form1->reset->Enabled) << c.name;
+            EXPECT_TRUE(Form1->Visible()) << c.name;
+            EXPECT_TRUE(W().taskbarButtonVisible) << c.name;
+            EXPECT_TRUE(W().notifyCalls.empty()) << c.name;
+            EXPECT_EQ(Status(), statusBefore) << c.name;
+            Quit();
+        });
+    }
+}
+
+// After an arming and a re-set the icon is up and the status line holds
+// the old target: a failed arming leaves both.
+TEST_F(ScheduleArming, FailedArmingAfterAReSetLeavesIconAndStatus) {
+    Run([] {
+        Countdown(30);
+        Arm();
+        Form1->reset->Click();
+        const std::size_t calls = W().notifyCalls.size();
+        sim::Type(Form1->ExitTimer, "1O");
+        Arm();
+        ASSERT_EQ(W().messageBoxes.size(), 1u);
+        EXPECT_EQ(LastBox().text, "'1O' は整数ではありません.");
+        EXPECT_EQ(Status(), "残り30分");
+        EXPECT_EQ(W().notifyCalls.size(), calls);
+        EXPECT_EQ(W().icons.size(), 1u);
+        EXPECT_FALSE(Form1->Timer1->Enabled());
+        EXPECT_FALSE(Form1->reset->Enabled);
+        EXPECT_TRUE(Form1->Visible());
+        EXPECT_EQ(Form1->exitMinutes(), 30);
+        Quit();
+    });
+}
+
+TEST_F(ScheduleArming, OutOfRangeValuesAreStoredAsTyped) {
+    struct Case {
+        const char *h, *m, *n;
+        bool countdown;
+        int hour, minute, minutes;
+        const char* status;
+    } cases[] = {
+        {"25", "0", "30", false, 25, 0, 30, "終了時刻は25時0分"},
+        {"7", "75", "30", false, 7, 75, 30, "終了時刻は7時75分"},
+        {"-1", "-30", "30", false, -1, -30, 30, "終了時刻は-1時-30分"},
+        {"23", "59", "0", true, 23, 59, 0, "残り0分"},
+        {"23", "59", "-5", true, 23, 59, -5, "残り-5分"},
+        {"23", "59", "100000", true, 23, 59, 100000, "残り100000分"},
+    };
+    for (auto& c : cases) {
+        sim::Reset();
+        Run([&] {
+            Fill(c.h, c.m, c.n);
+            if (c.countdown) sim::Click(Form1->RadioButton4);
+            Arm();
+            EXPECT_TRUE(W().messageBoxes.empty()) << c.status;
+            EXPECT_EQ(Form1->exitHour(), c.hour) << c.status;
+            EXPECT_EQ(Form1->exitMinute(), c.minute) << c.status;
+            EXPECT_EQ(Form1->exitMinutes(), c.minutes) << c.status;
+            EXPECT_EQ(Form1->restMinutes(), c.minutes) << c.status;
+            EXPECT_TRUE(Form1->Timer1->Enabled()) << c.status;
+            EXPECT_EQ(Status(), c.status);
+        });
+    }
+}
+
+// ---- Re-setting ----
+
+class ScheduleResetting : public ProgramTest {};
+
+TEST_F(ScheduleResetting, KeepsTheMinutesLeftAndTouchesNothingElse) {
+    Run([] {
+        NoQuestion();
+        Fill("7", "5", "30");
+        sim::Click(Form1->RadioButton4);
+        sim::SetTickCount(60000u * 40 + 30000);
+        Arm();
+        sim::Advance(7 * 60000);
+        ASSERT_EQ(Status(), "残り23分");
+        const std::size_t calls = W().notifyCalls.size();
+
+        Form1->reset->Click();
+        EXPECT_FALSE(Form1->Timer1->Enabled());
+        EXPECT_FALSE(Form1->reset->Enabled);
+        EXPECT_EQ(Form1->exitMinutes(), 23);
+        EXPECT_EQ(Form1->ExitTimer->Text(), "23");
+        EXPECT_TRUE(Form1->Visible());
+        EXPECT_EQ(Form1->hour->Text(), "7");
+        EXPECT_EQ(Form1->minute->Text(), "5");
+        EXPECT_EQ(Form1->exitHour(), 7);
+        EXPECT_EQ(Form1->exitMinute(), 5);
+        EXPECT_EQ(Status(), "残り23分");
+        EXPECT_EQ(W().notifyCalls.size(), calls);
+        EXPECT_EQ(W().icons.size(), 1u);
+        EXPECT_FALSE(W().taskbarButtonVisible);
+
+        // Nothing counts while re-set.
+        sim::Advance(5 * 60000);
+        EXPECT_EQ(Form1->restMinutes(), 23);
+
+        Arm();
+        EXPECT_EQ(Status(), "残り23分");
+        EXPECT_EQ(Form1->restMinutes(), 23);
+        std::int64_t ms = MsUntilNewRequest(25 * 60000);
+        EXPECT_GT(ms, 1000 + 22 * 60000);
+        EXPECT_LE(ms, 1000 + 23 * 60000);
+    });
+}
+
+// ---- The countdown tick ----
+
+class ScheduleCountdown : public ProgramTest {};
+
+// Many phases of the tick counter within its minute: the first tick a
+// second after arming takes the mark, so a countdown of N fires after
+// more than N-1 and at most N minutes from that tick (for N = 1, between
+// about 1 s and 61 s after arming, never on the first tick).
+TEST_F(ScheduleCountdown, FiresBetweenNMinusOneAndNMinutesAfterTheFirstTick) {
+    const std::uint32_t base = 60000u * 500;
+    const std::uint32_t phases[] = {0, 1, 999, 1000, 1001, 30000, 58000, 58999, 59000, 59001, 59999};
+    for (int n : {1, 2, 3}) {
+        for (std::uint32_t phase : phases) {
+            sim::Reset();
+            std::int64_t ms = -1;
+            Run([&] {
+                NoQuestion();
+                Countdown(n);
+                sim::SetTickCount(base + phase);
+                Arm();
+                ms = MsUntilNewRequest(static_cast<std::uint32_t>(n + 1) * 60000);
+            });
+            EXPECT_GT(ms - 1000, (n - 1) * 60000) << "N=" << n << " phase " << phase;
+            EXPECT_LE(ms - 1000, n * 60000) << "N=" << n << " phase " << phase;
+            EXPECT_EQ(W().shutdownRequests.size(), 1u) << "N=" << n << " phase " << phase;
+        }
+    }
+}
+
+// Earlier armings in the same run, and minutes that passed while re-set,
+// must not count towards a new arming.
+TEST_F(ScheduleCountdown, EveryArmingTakesAFreshMark) {
+    Run([] {
+        NoQuestion();
+        Countdown(5);
+        sim::SetTickCount(60000u * 10 + 30000);
+        Arm();
+        sim::Advance(150000);
+        Form1->reset->Click();
+        for (int round = 0; round < 4; ++round) {
+            sim::Advance(60000 + 17000 * round);  // the minute count moves while re-set
+            sim::Type(Form1->ExitTimer, "1");
+            const std::size_t requests = W().shutdownRequests.size();
+            Arm();
+            sim::Advance(1000);
+            EXPECT_EQ(W().shutdownRequests.size(), requests) << "round " << round;
+            EXPECT_EQ(Status(), "残り1分") << "round " << round;
+            std::int64_t ms = MsUntilNewRequest(70000);
+            EXPECT_GT(ms, 0) << "round " << round;
+            EXPECT_LE(ms + 1000, 61000) << "round " << round;
+            Form1->reset->Click();
+        }
+    });
+}
+
+// The mark lives as long as the process; a new run in it starts afresh.
+TEST_F(ScheduleCountdown, ANewRunDoesNotInheritTheLastMark) {
+    Run([] {
+        NoQuestion();
+        Countdown(3);
+        sim::SetTickCount(60000u * 900 + 10000);
+        Arm();
+        sim::Advance(70000);
+        Quit();
+    });
+    sim::Reset();
+    Run([] {
+        NoQuestion();
+        Countdown(1);
+        sim::SetTickCount(60000u * 900 + 10000);  // a minute before the last run's mark
+        Arm();
+        sim::Advance(1000);
+        EXPECT_TRUE(W().shutdownRequests.empty());
+        EXPECT_EQ(Status(), "残り1分");
+        EXPECT_GT(MsUntilNewRequest(70000), 0);
+    });
+}
+
+TEST_F(ScheduleCountdown, ATenMinuteGapCountsOneMinute) {
+    Run([] {
+        NoQuestion();
+        Countdown(5);
+        sim::SetTickCount(60000u * 20 + 10000);
+        Arm();
+        sim::Advance(1000);
+        sim::Suspend(600000);
+        sim::Advance(1000);  // the tick that waited, then one more
+        EXPECT_EQ(Status(), "残り4分");
+        EXPECT_EQ(Form1->restMinutes(), 4);
+        EXPECT_TRUE(W().shutdownRequests.empty());
+        EXPECT_TRUE(Form1->Timer1->Enabled());
+        sim::Advance(60000);
+        EXPECT_EQ(Status(), "残り3分");
+    });
+}
+
+TEST_F(ScheduleCountdown, TheCounterWrapCountsOneMinute) {
+    Run([] {
+        NoQuestion();
+        Countdown(2);
+        sim::SetTickCount(0xFFFFFFFFu - 30000u);
+        Arm();
+        sim::Advance(30000);  // the last tick before the wrap
+        ASSERT_EQ(sim::TickCount(), 0xFFFFFFFFu);
+        EXPECT_EQ(Status(), "残り2分");
+        sim::Advance(1000);  // counter at 999: minute 71582 became 0
+        ASSERT_EQ(sim::TickCount(), 999u);
+        EXPECT_EQ(Status(), "残り1分");
+        EXPECT_TRUE(W().shutdownRequests.empty());
+        std::int64_t ms = MsUntilNewRequest(70000);
+        EXPECT_GT(ms, 58000);
+        EXPECT_LE(ms, 61000);
+    });
+}
+
+TEST_F(ScheduleCountdown, ZeroAndNegativeCountsNeverFire) {
+    for (int n : {0, -5}) {
+        sim::Reset();
+        Run([&] {
+            NoQuestion();
+            Countdown(n);
+            sim::SetTickCount(60000u * 30 + 500);
+            Arm();
+            EXPECT_EQ(Status(), "残り" + IntToStr(n) + "分");
+            sim::Advance(1000);
+            for (int k = 1; k <= 4; ++k) {
+                sim::Advance(60000);
+                EXPECT_EQ(Status(), "残り" + IntToStr(n - k) + "分") << n;
+            }
+            EXPECT_TRUE(W().shutdownRequests.empty()) << n;
+            EXPECT_TRUE(W().messageBoxes.empty()) << n;
+            EXPECT_TRUE(Form1->Timer1->Enabled()) << n;
+        });
+    }
+}
+
+TEST_F(ScheduleCountdown, StatusAfterEachCountedMinuteEndsAtZeroBeforeFiring) {
+    std::vector<AnsiString> seen;
+    AnsiString atQuestion;
+    Run([&] {
+        Countdown(3);
+        W().onMessageBox = [&](const sim::MessageBoxCall&) {
+            atQuestion = Status();
+            return win::IDYES;
+        };
+        auto previous = Form1->Timer1->OnTimer;
+        Form1->Timer1->OnTimer = [&, previous](TObject* s) {
+            previous(s);
+            if (seen.empty() || seen.back() != Status()) seen.push_back(Status());
+        };
+        sim::SetTickCount(60000u * 7 + 20000);
+        Arm();
+        seen.push_back(Status());
+        sim::Advance(4 * 60000);
+    });
+    EXPECT_EQ(seen, (std::vector<AnsiString>{"残り3分", "残り2分", "残り1分", "残り0分"}));
+    EXPECT_EQ(atQuestion, "残り0分");
+    EXPECT_EQ(W().shutdownRequests, std::vector<unsigned>{win::EWX_SHUTDOWN});
+}
+
+// ---- The clock tick ----
+
+class ScheduleClock : public ProgramTest {};
+
+TEST_F(ScheduleClock, ArmedWithinTheTargetMinuteFiresOnTheFirstTick) {
+    for (int second : {0, 1, 30, 58}) {
+        sim::Reset();
+        Run([&] {
+            NoQuestion();
+            sim::SetLocalTime(10, 30, second);
+            ClockAtNow();
+            Arm();
+            sim::Advance(999);
+            EXPECT_TRUE(W().shutdownRequests.empty()) << second;
+            sim::Advance(1);
+            EXPECT_EQ(W().shutdownRequests.size(), 1u) << second;
+        });
+    }
+}
+
+TEST_F(ScheduleClock, ArmedAMinuteLateWaitsForTheNextDay) {
+    TSystemTime firedAt{};
+    Run([&] {
+        sim::SetLocalTime(10, 30, 0);
+        Fill("10", "29", "30");
+        W().onMessageBox = [&](const sim::MessageBoxCall&) {
+            firedAt = sim::LocalTime();
+            return win::IDYES;
+        };
+        Arm();
+        sim::Advance((23 * 60 + 58) * 60000u);
+        EXPECT_TRUE(W().messageBoxes.empty());
+        EXPECT_TRUE(W().shutdownRequests.empty());
+        EXPECT_TRUE(Form1->Timer1->Enabled());
+        sim::Advance(61000);
+    });
+    ASSERT_EQ(W().messageBoxes.size(), 1u);
+    EXPECT_EQ(firedAt.wHour, 10);
+    EXPECT_EQ(firedAt.wMinute, 29);
+    EXPECT_EQ(W().shutdownRequests.size(), 1u);
+}
+
+TEST_F(ScheduleClock, HourTwentyFiveNeverFires) {
+    Run([] {
+        NoQuestion();
+        sim::SetLocalTime(0, 0, 0);
+        Fill("25", "0", "30");
+        Arm();
+        sim::Advance(25 * 3600000u);
+        EXPECT_TRUE(W().shutdownRequests.empty());
+        EXPECT_TRUE(Form1->Timer1->Enabled());
+    });
+}
+
+TEST_F(ScheduleClock, AChangeOfTheLocalTimeTakesEffectAtOnce) {
+    Run([] {
+        NoQuestion();
+        sim::SetLocalTime(10, 0, 0);
+        Fill("15", "0", "30");
+        Arm();
+        sim::Advance(5000);
+        EXPECT_TRUE(W().shutdownRequests.empty());
+        sim::SetLocalTime(15, 0, 20);
+        sim::Advance(1000);
+        EXPECT_EQ(W().shutdownRequests.size(), 1u);
+    });
+}
+
+// ---- Firing ----
+
+class ScheduleFiring : public ProgramTest {};
+
+TEST_F(ScheduleFiring, TheAnswerToTheQuestionDecides) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool request;
+        bool endsAtOnce;
+    } cases[] = {
+        {"Yes", win::IDYES, true, false},
+        {"No", win::IDNO, false, true},
+        {"box not shown", 0, false, false},
+    };
+    for (auto& c : cases) {
+        sim::Reset();
+        bool reachedAfter = false;
+        bool timerOn = true, resetOn = false, shown = true;
+        int code = Run([&] {
+            sim::SetLocalTime(10, 0, 0);
+            Fill("10", "0", "30");
+            W().answers.push_back(c.answer);
+            Arm();
+            sim::Advance(1000);
+            reachedAfter = true;
+            timerOn = Form1->Timer1->Enabled();
+            resetOn = Form1->reset->Enabled;
+            shown = Form1->Visible();
+            sim::Advance(120000);  // the target minute goes on: still no second firing
+        });
+        EXPECT_EQ(code, 0) << c.name;
+        ASSERT_EQ(W().messageBoxes.size(), 1u) << c.name;
+        EXPECT_EQ(W().messageBoxes[0].text, "Windowsを終了します\nよろしいですか？") << c.name;
+        EXPECT_EQ(W().messageBoxes[0].caption, "Velmora") << c.name;
+        EXPECT_EQ(W().messageBoxes[0].flags, 4u) << c.name;
+        EXPECT_EQ(W().shutdownRequests, c.request ? std::vector<unsigned>{win::EWX_SHUTDOWN} : std::vector<unsigned>{})
+            << c.name;
+        EXPECT_EQ(reachedAfter, !c.endsAtOnce) << c.name;
+        if (c.endsAtOnce) {
+            EXPECT_TRUE(W().icons.empty()) << c.name;
+            EXPECT_NE(Settings().find("hour=10\r\nminute=0\r\n"), std::string::npos) << c.name;
+        } else {
+            EXPECT_FALSE(timerOn) << c.name;
+            EXPECT_TRUE(resetOn) << c.name;
+            EXPECT_FALSE(shown) << c.name;
+        }
+    }
+}
+
+// The user chooses "終了する" from the icon menu while the question is open.
+TEST_F(ScheduleFiring, AQuestionEndedByTheProgramEndingAsksForNothing) {
+    for (int answer : {0, win::IDCANCEL}) {
+        sim::Reset();
+        int code = Run([&] {
+            sim::SetLocalTime(10, 0, 0);
+            Fill("10", "0", "30");
+            W().onMessageBox = [&](const sim::MessageBoxCall&) {
+                Form1->Exit1->Click();
+                return answer;
+            };
+            Arm();
+            sim::Advance(1000);
+        });
+        EXPECT_EQ(code, 0) << answer;
+        EXPECT_EQ(W().messageBoxes.size(), 1u) << answer;
+        EXPECT_TRUE(W().shutdownRequests.empty()) << answer;
+        EXPECT_TRUE(W().icons.empty()) << answer;
+        EXPECT_NE(Settings().find("hour=10"), std::string::npos) << answer;
+    }
+}
+
+TEST_F(ScheduleFiring, WithoutTheQuestionExactlyOneRequest) {
+    Run([] {
+        NoQuestion();
+        sim::SetLocalTime(10, 0, 0);
+        Fill("10", "0", "30");
+        Arm();
+        sim::Advance(1000);
+        EXPECT_EQ(W().shutdownRequests, std::vector<unsigned>{win::EWX_SHUTDOWN});
+        EXPECT_FALSE(Form1->Timer1->Enabled());
+        EXPECT_TRUE(Form1->reset->Enabled);
+        EXPECT_FALSE(Form1->Visible());
+        sim::Advance(120000);
+    });
+    EXPECT_EQ(W().shutdownRequests, std::vector<unsigned>{win::EWX_SHUTDOWN});
+    EXPECT_TRUE(W().messageBoxes.empty());
+}
+
+// The timer is off before the question opens: time passing under the open
+// box brings no second question.
+TEST_F(ScheduleFiring, NoTickWhileTheQuestionIsOpen) {
+    bool timerOnUnderBox = true;
+    Run([&] {
+        Countdown(1);
+        sim::SetTickCount(60000u * 3 + 50000);
+        W().onMessageBox = [&](const sim::MessageBoxCall&) {
+            timerOnUnderBox = Form1->Timer1->Enabled();
+            sim::Advance(180000);
+            return win::IDYES;
+        };
+        Arm();
+        sim::Advance(120000);
+    });
+    EXPECT_FALSE(timerOnUnderBox);
+    EXPECT_EQ(W().messageBoxes.size(), 1u);
+    EXPECT_EQ(W().shutdownRequests, std::vector<unsigned>{win::EWX_SHUTDOWN});
+}
+
+TEST_F(ScheduleFiring, ARefusedShutdownIsReportedAndTheProgramStaysFired) {
+    struct Then {
+        const char* name;
+        TMenuItem* TForm1::*item;
+    } thens[] = {{"re-set", &TForm1::reset}, {"quit", &TForm1::Exit1}};
+    for (auto& then : thens) {
+        sim::Reset();
+        W().shutdownSucceeds = false;
+        W().shutdownFailure = "権限がありません";
+        bool shownAfter = false, timerAfter = true, resetAfter = true;
+        int code = Run([&] {
+            NoQuestion();
+            sim::SetLocalTime(10, 0, 0);
+            Fill("10", "0", "30");
+            Arm();
+            sim::Advance(1000);
+            EXPECT_EQ(W().shutdownRequests.size(), 1u) << then.name;
+            ASSERT_EQ(W().messageBoxes.size(), 1u) << then.name;
+            EXPECT_EQ(LastBox().caption, "Velmora") << then.name;
+            EXPECT_NE(LastBox().text.find("権限がありません"), AnsiString::npos) << then.name;
+            EXPECT_FALSE(Form1->Timer1->Enabled()) << then.name;
+            EXPECT_TRUE(Form1->reset->Enabled) << then.name;
+            EXPECT_FALSE(Form1->Visible()) << then.name;
+            sim::Advance(5000);
+            EXPECT_EQ(W().shutdownRequests.size(), 1u) << then.name;
+
+            W().onPopup = [&](TPopupMenu&, const sim::PopupCall&) { return Form1->*then.item; };
+            sim::ClickTrayIcon();
+            if (Application->Terminated()) return;
+            shownAfter = Form1->Visible();
+            timerAfter = Form1->Timer1->Enabled();
+            resetAfter = Form1->reset->Enabled;
+            Quit();
+        });
+        EXPECT_EQ(code, 0) << then.name;
+        EXPECT_EQ(W().popups.size(), 1u) << then.name;
+        if (then.item == &TForm1::reset) {
+            EXPECT_TRUE(shownAfter) << then.name;
+            EXPECT_FALSE(timerAfter) << then.name;
+            EXPECT_FALSE(resetAfter) << then.name;
+        }
+        EXPECT_TRUE(W().icons.empty()) << then.name;
+        EXPECT_EQ(W().shutdownRequests.size(), 1u) << then.name;
+    }
+}
+
+// ---- Started from Startup ----
+
+class ScheduleAutoStart : public ProgramTest {};
+
+TEST_F(ScheduleAutoStart, TheFirstTickHidesWhatTheLibraryShowed) {
+    int ticks = 0;
+    bool seenShown = false;
+    Run("s", [&] {
+        EXPECT_TRUE(Form1->Timer1->Enabled());
+        EXPECT_EQ(Form1->Timer1->Interval(), 1u);
+        EXPECT_TRUE(Form1->Visible());
+        EXPECT_TRUE(W().taskbarButtonVisible);
+        EXPECT_EQ(Status(), "終了時刻は23時59分");
+
+        sim::Advance(1);
+        EXPECT_FALSE(Form1->Visible());
+        EXPECT_FALSE(W().taskbarButtonVisible);
+        EXPECT_EQ(Form1->Timer1->Interval(), 1000u);
+
+        auto previous = Form1->Timer1->OnTimer;
+        Form1->Timer1->OnTimer = [&, previous](TObject* s) {
+            previous(s);
+            ++ticks;
+            if (Form1->Visible() || W().taskbarButtonVisible) seenShown = true;
+        };
+        sim::Advance(180000);
+        EXPECT_EQ(Form1->Timer1->Interval(), 1000u);
+        EXPECT_TRUE(Form1->Timer1->Enabled());
+        Form1->Exit1->Click();
+    });
+    EXPECT_GE(ticks, 179);
+    EXPECT_LE(ticks, 180);
+    EXPECT_FALSE(seenShown);
+}
+
+}  // namespace

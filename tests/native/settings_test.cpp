@@ -1,0 +1,367 @@
+// Velmora.ini beside the executable: what start-up reads from it, what
+// every close writes back, and files that are odd, broken or unwritable.
+#include "ProgramFixture.h"
+#include "SysUtils.h"
+#include <filesystem>
+
+namespace {
+
+class SettingsFile : public ProgramTest {
+protected:
+    static constexpr const char* kDefaults =
+        "[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=30\r\n"
+        "[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n";
+
+    struct Loaded {
+        AnsiString hour, minute, exitTimer;
+        std::int32_t exitHour = 0, exitMinute = 0, exitMinutes = 0;
+        bool mode1 = false, mode1Opposite = false, mode2 = false, mode2Opposite = false, tray = false;
+    };
+
+    // Starts, records what is shown and stored, and quits.
+    static Loaded StartAndQuit(int* code = nullptr) {
+        Loaded l;
+        int rc = sim::RunProgram("", [&] {
+            l.hour = Form1->hour->Text();
+            l.minute = Form1->minute->Text();
+            l.exitTimer = Form1->ExitTimer->Text();
+            l.exitHour = Form1->exitHour();
+            l.exitMinute = Form1->exitMinute();
+            l.exitMinutes = Form1->exitMinutes();
+            l.mode1 = Form1->RadioButton1->Checked();
+            l.mode1Opposite = Form1->RadioButton2->Checked();
+            l.mode2 = Form1->RadioButton3->Checked();
+            l.mode2Opposite = Form1->RadioButton4->Checked();
+            l.tray = Form1->CheckBox1->Checked();
+            Quit();
+        });
+        if (code) *code = rc;
+        return l;
+    }
+
+    static void ExpectDefaults(const Loaded& l, const std::string& what) {
+        EXPECT_EQ(l.hour, "23") << what;
+        EXPECT_EQ(l.minute, "59") << what;
+        EXPECT_EQ(l.exitTimer, "30") << what;
+        EXPECT_EQ(l.exitHour, 23) << what;
+        EXPECT_EQ(l.exitMinute, 59) << what;
+        EXPECT_EQ(l.exitMinutes, 30) << what;
+        EXPECT_TRUE(l.mode1) << what;
+        EXPECT_FALSE(l.mode1Opposite) << what;
+        EXPECT_TRUE(l.mode2) << what;
+        EXPECT_FALSE(l.mode2Opposite) << what;
+        EXPECT_FALSE(l.tray) << what;
+    }
+
+    static AnsiString WriteFailureText() { return sim::SettingsPath() + " に書き込めません."; }
+};
+
+// ---- Reading ----
+
+TEST_F(SettingsFile, IntegerValueTextTable) {
+    struct Case { std::string text; std::int32_t value; } cases[] = {
+        {"0x0A", 10}, {"0X0A", 10}, {"$0A", 10}, {"x0A", 10}, {"+10", 10}, {"010", 10},
+        {"0x", 23}, {"1E", 23}, {"10h", 23}, {"", 23}, {"2147483648", 23}, {"-2147483648", 23},
+        {"$FFFFFFFF", -1}, {" 10", 10}, {"10 ", 10}, {"0x0", 0}, {"-7", -7},
+    };
+    for (auto& c : cases) {
+        sim::Reset();
+        WriteSettings("[Time]\r\nhour=" + c.text + "\r\n");
+        Loaded l = StartAndQuit();
+        EXPECT_EQ(l.hour, IntToStr(c.value)) << "'" << c.text << "'";
+        EXPECT_EQ(l.exitHour, c.value) << "'" << c.text << "'";
+        // The neighbours keep their defaults.
+        EXPECT_EQ(l.minute, "59") << c.text;
+        EXPECT_EQ(l.exitMinutes, 30) << c.text;
+    }
+}
+
+TEST_F(SettingsFile, BooleanValueTextTable) {
+    struct Case { const char* text; bool mode1; } cases[] = {
+        {"1", true}, {"2", true}, {"-1", true}, {"0x1", true}, {"0x0", false}, {"0", false}, {"$0", false},
+        {"true", true}, {"yes", true}, {"false", true}, {"", true},
+    };
+    for (auto& c : cases) {
+        sim::Reset();
+        WriteSettings(std::string("[Option]\r\nmode1=") + c.text + "\r\n");
+        Loaded l = StartAndQuit();
+        EXPECT_EQ(l.mode1, c.mode1) << c.text;
+        EXPECT_EQ(l.mode1Opposite, !c.mode1) << c.text;
+    }
+}
+
+TEST_F(SettingsFile, TrayAndModeBooleansUseTheirOwnDefaults) {
+    struct Case { const char* text; bool tray; bool mode2; } cases[] = {
+        {"true", false, true}, {"1", true, true}, {"0", false, false}, {"0x10", true, true}, {"", false, true},
+    };
+    for (auto& c : cases) {
+        sim::Reset();
+        WriteSettings(std::string("[Option]\r\ntray=") + c.text + "\r\nmode2=" + c.text + "\r\n");
+        Loaded l = StartAndQuit();
+        EXPECT_EQ(l.tray, c.tray) << c.text;
+        EXPECT_EQ(l.mode2, c.mode2) << c.text;
+        EXPECT_EQ(l.mode2Opposite, !c.mode2) << c.text;
+    }
+}
+
+TEST_F(SettingsFile, ValueTextIsCutAt1023Bytes) {
+    struct Case { std::string value; std::int32_t hour; } cases[] = {
+        {std::string(1022, '0') + "7", 7},   // 1023 bytes: read whole
+        {std::string(1023, '0') + "7", 0},   // the 7 is cut off
+        {std::string(5000, '0') + "7", 0},
+        {std::string(5000, '1'), 23},        // 1023 digits: out of range
+        {"5" + std::string(5000, 'x'), 23},  // still not a number once cut
+    };
+    for (auto& c : cases) {
+        sim::Reset();
+        WriteSettings("[Time]\r\nhour=" + c.value + "\r\nminute=4\r\n");
+        int code = -1;
+        Loaded l = StartAndQuit(&code);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(l.exitHour, c.hour) << c.value.size() << " bytes";
+        EXPECT_EQ(l.exitMinute, 4) << c.value.size() << " bytes";
+    }
+}
+
+TEST_F(SettingsFile, KeysInAnyOrderAmongOthersLoadAndTheSaveKeepsTheRest) {
+    const std::string before =
+        "; kept by hand\r\n"
+        "[Other]\r\nfoo=bar\r\nhour=1\r\n"
+        "[Option]\r\ntray=1\r\nextra=x\r\nmode2=0\r\nmode1=0\r\n"
+        "\r\n; another comment\r\n"
+        "[Time]\r\nExitTimer=45\r\nminute=7\r\nnote=keep me\r\nhour=6\r\n"
+        "[Tail]\r\nz=1\r\n";
+    WriteSettings(before);
+    Run([] {
+        EXPECT_EQ(Form1->hour->Text(), "6");
+        EXPECT_EQ(Form1->minute->Text(), "7");
+        EXPECT_EQ(Form1->ExitTimer->Text(), "45");
+        EXPECT_FALSE(Form1->RadioButton1->Checked());
+        EXPECT_TRUE(Form1->RadioButton2->Checked());
+        EXPECT_FALSE(Form1->RadioButton3->Checked());
+        EXPECT_TRUE(Form1->RadioButton4->Checked());
+        EXPECT_TRUE(Form1->CheckBox1->Checked());
+        // Back to clock mode and the icon kept: two values change in place.
+        sim::Click(Form1->RadioButton3);
+        sim::Click(Form1->CheckBox1);
+        Quit();
+    });
+    EXPECT_EQ(Settings(),
+              "; kept by hand\r\n"
+              "[Other]\r\nfoo=bar\r\nhour=1\r\n"
+              "[Option]\r\ntray=0\r\nextra=x\r\nmode2=1\r\nmode1=0\r\n"
+              "\r\n; another comment\r\n"
+              "[Time]\r\nExitTimer=45\r\nminute=7\r\nnote=keep me\r\nhour=6\r\n"
+              "[Tail]\r\nz=1\r\n");
+}
+
+TEST_F(SettingsFile, UnchangedSettingsLeaveTheFileByteForByte) {
+    const std::string before =
+        "[Option]\r\nmode2=1\r\n;c\r\nmode1=1\r\ntray=0\r\n[Time]\r\nminute=59\r\nhour=23\r\nExitTimer=30\r\n";
+    WriteSettings(before);
+    StartAndQuit();
+    EXPECT_EQ(Settings(), before);
+}
+
+TEST_F(SettingsFile, NothingIsClamped) {
+    WriteSettings("[Time]\r\nhour=30\r\nminute=-5\r\nExitTimer=0\r\n");
+    Loaded l = StartAndQuit();
+    EXPECT_EQ(l.hour, "30");
+    EXPECT_EQ(l.minute, "-5");
+    EXPECT_EQ(l.exitTimer, "0");
+    EXPECT_EQ(l.exitHour, 30);
+    EXPECT_EQ(l.exitMinute, -5);
+    EXPECT_EQ(l.exitMinutes, 0);
+    EXPECT_EQ(Settings(),
+              "[Time]\r\nhour=30\r\nminute=-5\r\nExitTimer=0\r\n"
+              "[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n");
+}
+
+// ---- Writing ----
+
+TEST_F(SettingsFile, NoFileShowsDefaultsAndTheFirstCloseWritesAllSixInOrder) {
+    ASSERT_FALSE(sim::FileExists(sim::SettingsPath()));
+    int code = -1;
+    Loaded l = StartAndQuit(&code);
+    EXPECT_EQ(code, 0);
+    ExpectDefaults(l, "no file");
+    EXPECT_EQ(Settings(), kDefaults);
+}
+
+TEST_F(SettingsFile, NumbersAreSavedFromTheStoredValuesNotTheEdits) {
+    WriteSettings("[Time]\r\nhour=5\r\nminute=6\r\nExitTimer=7\r\n");
+    Run([] {
+        sim::Type(Form1->hour, "10");
+        sim::Type(Form1->minute, "11");
+        sim::Click(Form1->RadioButton4);
+        sim::Type(Form1->ExitTimer, "12");
+        Quit();
+    });
+    std::string saved = Settings();
+    EXPECT_NE(saved.find("hour=5\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("minute=6\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("ExitTimer=7\r\n"), std::string::npos) << saved;
+}
+
+TEST_F(SettingsFile, ArmedValuesAreSaved) {
+    Run([] {
+        sim::Type(Form1->hour, "4");
+        sim::Type(Form1->minute, "0x1F");
+        Arm();
+        Form1->Exit1->Click();
+    });
+    EXPECT_EQ(Settings(),
+              "[Time]\r\nhour=4\r\nminute=31\r\nExitTimer=30\r\n"
+              "[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n");
+}
+
+TEST_F(SettingsFile, ChangedModeAndOptionsAreSavedAndLoadBack) {
+    Run([] {
+        sim::SelectPage(Form1->PageControl1, 1);
+        sim::Click(Form1->RadioButton2);
+        sim::Click(Form1->RadioButton4);
+        sim::Click(Form1->CheckBox1);
+        Quit();
+    });
+    EXPECT_EQ(Settings(),
+              "[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=30\r\n"
+              "[Option]\r\nmode1=0\r\nmode2=0\r\ntray=1\r\n");
+    Loaded l = StartAndQuit();
+    EXPECT_FALSE(l.mode1);
+    EXPECT_TRUE(l.mode1Opposite);
+    EXPECT_FALSE(l.mode2);
+    EXPECT_TRUE(l.mode2Opposite);
+    EXPECT_TRUE(l.tray);
+}
+
+TEST_F(SettingsFile, ReadOnlyFileReportsAndStaysAsItWas) {
+    const std::string before = "[Time]\r\nhour=5\r\n";
+    WriteSettings(before);
+    W().readOnly.insert(sim::SettingsPath());
+    int code = -1;
+    Loaded l = StartAndQuit(&code);
+    EXPECT_EQ(l.exitHour, 5);  // reading still works
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(W().messageBoxes.size(), 1u);
+    EXPECT_EQ(LastBox().text, WriteFailureText());
+    EXPECT_EQ(LastBox().caption, "Velmora");
+    EXPECT_EQ(LastBox().flags & win::MB_ICONERROR, win::MB_ICONERROR);
+    EXPECT_EQ(Settings(), before);
+}
+
+TEST_F(SettingsFile, ReadOnlyPathWithNoFileCreatesNothing) {
+    W().readOnly.insert(sim::SettingsPath());
+    int code = -1;
+    StartAndQuit(&code);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(W().messageBoxes.size(), 1u);
+    EXPECT_EQ(LastBox().text, WriteFailureText());
+    EXPECT_FALSE(sim::FileExists(sim::SettingsPath()));
+}
+
+// ---- Bad files ----
+
+TEST_F(SettingsFile, SettingsPathIsADirectory) {
+    sim::MakeDirectory(sim::SettingsPath());
+    int code = -1;
+    Loaded l = StartAndQuit(&code);
+    EXPECT_EQ(code, 0);
+    ExpectDefaults(l, "directory");
+    ASSERT_EQ(W().messageBoxes.size(), 1u);
+    EXPECT_EQ(LastBox().text, WriteFailureText());
+    EXPECT_EQ(LastBox().caption, "Velmora");
+    EXPECT_EQ(LastBox().flags & win::MB_ICONERROR, win::MB_ICONERROR);
+    EXPECT_FALSE(sim::FileExists(sim::SettingsPath()));
+}
+
+TEST_F(SettingsFile, HugeJunkFileStillFindsTheKeysAfterIt) {
+    std::string junk;
+    junk.reserve(5u << 20);
+    unsigned seed = 12345;
+    while (junk.size() < (5u << 20)) {
+        seed = seed * 1103515245u + 12345u;
+        char c = static_cast<char>(' ' + (seed >> 16) % 95);
+        junk += c;
+        if ((seed >> 8) % 61 == 0) junk += "\r\n";
+    }
+    const std::string tail = "\r\n[Time]\r\nhour=5\r\n";
+    WriteSettings(junk + tail);
+    int code = -1;
+    Loaded l = StartAndQuit(&code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(l.exitHour, 5);
+    EXPECT_EQ(l.exitMinute, 59);
+    EXPECT_TRUE(W().messageBoxes.empty());
+    std::string saved = Settings();
+    ASSERT_GE(saved.size(), junk.size());
+    EXPECT_TRUE(saved.compare(0, junk.size(), junk) == 0) << "the junk is kept as it was";
+    EXPECT_NE(saved.find("[Time]\r\nhour=5\r\nminute=59\r\nExitTimer=30\r\n", junk.size()), std::string::npos);
+    EXPECT_NE(saved.find("[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n", junk.size()), std::string::npos);
+}
+
+TEST_F(SettingsFile, BinaryFileWithNulsGivesDefaultsAndKeepsItsBytes) {
+    std::string binary;
+    for (int round = 0; round < 4; ++round)
+        for (int b = 0; b < 256; ++b) binary += static_cast<char>(b);
+    WriteSettings(binary);
+    int code = -1;
+    Loaded l = StartAndQuit(&code);
+    EXPECT_EQ(code, 0);
+    ExpectDefaults(l, "binary");
+    EXPECT_TRUE(W().messageBoxes.empty());
+    EXPECT_EQ(Settings(), binary + "\r\n" + kDefaults);
+}
+
+TEST_F(SettingsFile, LineEndsAndMissingFinalNewline) {
+    struct Case { const char* name; std::string before; std::string after; } cases[] = {
+        {"no final newline", "[Time]\r\nhour=5", std::string("[Time]\r\nhour=5\r\nminute=59\r\nExitTimer=30\r\n") +
+                                                     "[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n"},
+        {"CR LF", "[Time]\r\nhour=5\r\n[Option]\r\nmode2=1\r\n",
+         "[Time]\r\nhour=5\r\nminute=59\r\nExitTimer=30\r\n[Option]\r\nmode2=1\r\nmode1=1\r\ntray=0\r\n"},
+        {"LF", "[Time]\nhour=5\n[Option]\nmode2=1\n",
+         "[Time]\nhour=5\nminute=59\nExitTimer=30\n[Option]\nmode2=1\nmode1=1\ntray=0\n"},
+        {"LF, no final newline", "[Option]\nmode2=1\n[Time]\nhour=5",
+         "[Option]\nmode2=1\nmode1=1\ntray=0\n[Time]\nhour=5\nminute=59\nExitTimer=30\n"},
+    };
+    for (auto& c : cases) {
+        sim::Reset();
+        WriteSettings(c.before);
+        int code = -1;
+        Loaded l = StartAndQuit(&code);
+        EXPECT_EQ(code, 0) << c.name;
+        EXPECT_EQ(l.exitHour, 5) << c.name;
+        EXPECT_EQ(l.exitMinute, 59) << c.name;
+        EXPECT_EQ(Settings(), c.after) << c.name;
+        // And what was saved loads back.
+        Loaded again = StartAndQuit();
+        EXPECT_EQ(again.exitHour, 5) << c.name;
+        EXPECT_EQ(Settings(), c.after) << c.name;
+    }
+}
+
+// ---- Where the file lives ----
+
+TEST_F(SettingsFile, ExecutableInAFolderWhoseNameHasATrailByte5C) {
+    W().exePath = "C:\\ソフト\\Velmora.exe";
+    sim::MakeDirectory("C:\\ソフト\\");
+    ASSERT_EQ(std::string("ソ").substr(1), "\\");  // the folder name's second byte is 0x5C
+    ASSERT_EQ(sim::SettingsPath(), "C:\\ソフト\\Velmora.ini");
+    WriteSettings("[Time]\r\nhour=8\r\n");
+    Loaded l = StartAndQuit();
+    EXPECT_EQ(l.exitHour, 8);
+    EXPECT_TRUE(W().messageBoxes.empty());
+    EXPECT_EQ(Settings(),
+              "[Time]\r\nhour=8\r\nminute=59\r\nExitTimer=30\r\n"
+              "[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n");
+    // Nothing beside the wrongly cut folder name.
+    EXPECT_FALSE(sim::FileExists("C:\\\x83\\Velmora.ini"));
+    EXPECT_FALSE(sim::FileExists("C:\\Velmora.ini"));
+}
+
+TEST_F(SettingsFile, RenamedExecutableKeepsTheSameSettingsName) {
+    W().exePath = "C:\\Program Files\\Velmora\\renamed.exe";
+    StartAndQuit();
+    EXPECT_TRUE(sim::FileExists("C:\\Program Files\\Velmora\\Velmora.ini"));
+}
+
+}  // namespace
