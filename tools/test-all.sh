@@ -10,3 +10,6 @@ echo "== native: the program on the simulated platform"
 cmake --preset native >/dev/null
 cmake --build --preset native
 ctest --preset native -j "$(nproc)"
+
+echo "== fuzzing: the integer read rule and the profile-file reader, bounded"
+FUZZ_SECONDS="${FUZZ_SECONDS:-10}" bash fuzz/run-bounded.sh

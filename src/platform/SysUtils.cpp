@@ -65,8 +65,9 @@ bool TryStrToInt(const AnsiString& text, std::int32_t& value) {
     for (; i < n; ++i) {
         char c = text[i];
         if (c < '0' || c > '9') return false;
+        // Checked before it can wrap: the limit is 2147483647.
+        if (acc > 214748364u || (acc == 214748364u && c > '7')) return false;
         acc = acc * 10 + static_cast<std::uint32_t>(c - '0');
-        if (acc > 2147483647u) return false;
     }
     value = negative ? -static_cast<std::int32_t>(acc) : static_cast<std::int32_t>(acc);
     return true;

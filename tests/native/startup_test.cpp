@@ -22,6 +22,13 @@ const char* const kFallbackLink = "C:\\Users\\taro\\Start Menu\\Programs\\Startu
 
 AnsiString FolderOf(const AnsiString& path) { return path.substr(0, path.rfind('\\') + 1); }
 
+// A Startup folder deep enough that the shortcut's path exceeds 259 characters.
+AnsiString DeepFolder() {
+    AnsiString deep = "C:\\Users\\taro";
+    while (deep.size() < 280) deep += "\\" + AnsiString(50, 'd');
+    return deep;
+}
+
 class StartupPaths : public ::testing::Test {};
 
 TEST_F(StartupPaths, PureDerivationByteForByte) {
@@ -136,6 +143,11 @@ TEST_F(Startup, WindowsDirectoryLengthLimit) {
 // ---- Registering ----
 
 TEST_F(Startup, RegisterWritesTheShortcutThroughComThenReports) {
+    bool writtenBeforeTheBox = false;
+    W().onMessageBox = [&](const sim::MessageBoxCall&) {
+        writtenBeforeTheBox = sim::ReadFile(kFallbackLink) == ShortcutText(kTarget) && W().shellLinkCalls.size() == 6;
+        return win::IDOK;
+    };
     Run([] {
         ASSERT_EQ(Form1->startupLink(), kFallbackLink);
         sim::Click(Form1->BitBtn4);
@@ -147,6 +159,7 @@ TEST_F(Startup, RegisterWritesTheShortcutThroughComThenReports) {
         EXPECT_EQ(LastBox().flags, 0u);
         Quit();
     });
+    EXPECT_TRUE(writtenBeforeTheBox);
     EXPECT_EQ(sim::ReadFile(kFallbackLink), ShortcutText(kTarget));
 }
 
@@ -213,10 +226,7 @@ TEST_F(Startup, ShortcutThatCannotBeOpenedIsWrittenAgain) {
 }
 
 TEST_F(Startup, FailedWritesWarnAndNameThePath) {
-    // A Startup folder deep enough that the shortcut's path exceeds 259 characters.
-    AnsiString deep = "C:\\Users\\taro";
-    while (deep.size() < 280) deep += "\\" + AnsiString(50, 'd');
-
+    const AnsiString deep = DeepFolder();
     struct Case {
         const char* name;
         std::function<void()> before;  // outside the program
@@ -253,8 +263,7 @@ TEST_F(Startup, FailedWritesWarnAndNameThePath) {
 }
 
 TEST_F(Startup, TooLongPathIsNeverSaved) {
-    AnsiString deep = "C:\\Users\\taro";
-    while (deep.size() < 280) deep += "\\" + AnsiString(50, 'd');
+    const AnsiString deep = DeepFolder();
     W().startupFolder = deep;
     sim::MakeDirectory(deep);
     Run([] {

@@ -40,7 +40,8 @@ TEST(StrToInt, AcceptedSyntax) {
         {"-2147483647", true, -2147483647}, {"$000000000A", true, 10},
         {"", false, 0}, {" ", false, 0}, {"-", false, 0}, {"+", false, 0}, {"$", false, 0}, {"0x", false, 0},
         {"10 ", false, 0}, {"1E", false, 0}, {"10h", false, 0}, {"1,000", false, 0}, {"2147483648", false, 0},
-        {"-2147483648", false, 0}, {"$100000000", false, 0}, {"abc", false, 0}, {"\t10", false, 0},
+        {"-2147483648", false, 0}, {"$100000000", false, 0}, {"14748366480", false, 0}, {"0014748366480", false, 0},
+        {"4294967296", false, 0}, {"00000000002147483647", true, 2147483647}, {"abc", false, 0}, {"\t10", false, 0},
         {"- 1", false, 0}, {"$-1", false, 0}, {"１０", false, 0}};
     for (auto& c : cases) {
         std::int32_t v = 12345;

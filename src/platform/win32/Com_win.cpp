@@ -1,10 +1,10 @@
 // COM: the system's own objects, handed over as they are.
 #include "ComObj.h"
 #include "Services.h"
-#include <windows.h>
+#include "Windows_win.h"
 #include <objbase.h>
 
-static_assert(sizeof(TGuid) == sizeof(GUID), "GUID layout");
+static_assert(sizeof(TGuid) == sizeof(GUID), "a TGuid passes as the system's GUID");
 
 HResult sys::CoInitialize() { return ::CoInitialize(nullptr); }
 

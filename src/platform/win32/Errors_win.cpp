@@ -1,7 +1,7 @@
 // The system's own words for an error, in code page 932.
 #include "Services.h"
 #include "Text_win.h"
-#include <windows.h>
+#include "Windows_win.h"
 #include <cstdio>
 
 namespace {

@@ -2,7 +2,7 @@
 #include "Services.h"
 #include "SysUtils.h"
 #include "Text_win.h"
-#include <windows.h>
+#include "Windows_win.h"
 #include <cstring>
 #include <vector>
 

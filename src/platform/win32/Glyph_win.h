@@ -1,7 +1,6 @@
 // The stock glyphs of the bitmap buttons, from the program's resources.
 #pragma once
-#include <windows.h>
-#include <commctrl.h>
+#include "Windows_win.h"
 
 namespace win32 {
 

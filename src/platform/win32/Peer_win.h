@@ -2,8 +2,7 @@
 // pixels, its font, and the routing of notifications back to the peer.
 #pragma once
 #include "Controls.h"
-#include <windows.h>
-#include <commctrl.h>
+#include "Windows_win.h"
 
 class TCustomForm;
 class TButton;

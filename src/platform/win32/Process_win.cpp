@@ -1,6 +1,6 @@
 #include "Services.h"
 #include "Text_win.h"
-#include <windows.h>
+#include "Windows_win.h"
 #include <vector>
 
 AnsiString sys::CommandLine() { return win32::Narrow(::GetCommandLineW()); }

@@ -3,7 +3,7 @@
 #include "ShellApi.h"
 #include "Services.h"
 #include "Text_win.h"
-#include <shellapi.h>
+#include "Windows_win.h"
 #include <cstring>
 
 void sys::ShellExecute(const AnsiString& address, int showCommand) {

@@ -1,6 +1,6 @@
 // The shutdown request: the privilege first, then the request itself.
 #include "Services.h"
-#include <windows.h>
+#include "Windows_win.h"
 
 namespace {
 bool EnableShutdownPrivilege() {

@@ -1,5 +1,5 @@
 #include "Text_win.h"
-#include <windows.h>
+#include "Windows_win.h"
 #include <vector>
 
 namespace win32 {

@@ -1,5 +1,5 @@
 #include "Services.h"
-#include <windows.h>
+#include "Windows_win.h"
 
 std::uint32_t sys::GetTickCount() { return ::GetTickCount(); }
 

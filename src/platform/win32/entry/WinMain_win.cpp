@@ -1,10 +1,9 @@
 // The real entry point of Velmora.exe.
-#include <windows.h>
-#include <commctrl.h>
-#include <cstdlib>
 #include "ExitSteps.h"
 #include "Forms.h"
+#include "Windows_win.h"
 #include "app/Main.h"
+#include <cstdlib>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     INITCOMMONCONTROLSEX classes{sizeof classes,
