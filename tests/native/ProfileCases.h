@@ -21,6 +21,9 @@ struct Step {
     std::string key;
     std::string argument;  // get: the default; put: the value
     std::string expected;  // get: the value read; put: the whole file text after
+    // A known difference of Wine's profile functions: what they give instead.
+    bool wineDiffers = false;
+    std::string wineExpected;
 };
 
 struct Case {
@@ -141,6 +144,14 @@ inline std::vector<Case> Parse(std::istream& in) {
             step.argument = fields[2];
             step.expected = fields[3];
             current.steps.push_back(step);
+        } else if (word == "wine") {
+            if (current.steps.empty()) throw ParseError(line, "'wine' must follow a get or put");
+            if (fields.size() != 1) throw ParseError(line, "wine takes one field");
+            Step& last = current.steps.back();
+            if (last.wineDiffers) throw ParseError(line, "a step has one wine difference");
+            if (fields[0] == last.expected) throw ParseError(line, "wine gives what the step expects: no difference");
+            last.wineDiffers = true;
+            last.wineExpected = fields[0];
         } else {
             throw ParseError(line, "unknown word '" + word + "'");
         }
