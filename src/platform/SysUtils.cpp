@@ -18,6 +18,16 @@ AnsiString IntToStr(std::int32_t value) {
     return AnsiString(p, buf + sizeof buf);
 }
 
+AnsiString IntToHex(std::uint32_t value, int digits) {
+    AnsiString out;
+    do {
+        out.insert(out.begin(), "0123456789ABCDEF"[value & 15]);
+        value >>= 4;
+    } while (value != 0);
+    if (static_cast<int>(out.size()) < digits) out.insert(0, digits - out.size(), '0');
+    return out;
+}
+
 namespace {
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -9,6 +9,9 @@ bool IsLeadByte(unsigned char c);
 // Plain decimal: a minus sign for negatives, no leading zeros, no separators.
 AnsiString IntToStr(std::int32_t value);
 
+// Upper-case hexadecimal, at least `digits` long.
+AnsiString IntToHex(std::uint32_t value, int digits);
+
 // The strict conversion: optional leading blanks, then either an optional
 // sign and decimal digits within -2147483647..2147483647, or one of the
 // prefixes "$", "x", "X", "0x", "0X" and hexadecimal digits up to FFFFFFFF

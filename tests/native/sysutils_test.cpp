@@ -32,6 +32,13 @@ TEST(IntToStr, PlainDecimal) {
     for (auto& c : cases) EXPECT_EQ(IntToStr(c.v), c.text);
 }
 
+TEST(IntToHex, PaddedUpperCase) {
+    EXPECT_EQ(IntToHex(0x80004005u, 8), "80004005");
+    EXPECT_EQ(IntToHex(0xAu, 2), "0A");
+    EXPECT_EQ(IntToHex(0u, 0), "0");
+    EXPECT_EQ(IntToHex(0x123456u, 2), "123456");
+}
+
 TEST(StrToInt, AcceptedSyntax) {
     struct Case { const char* text; bool ok; std::int32_t value; } cases[] = {
         {"10", true, 10}, {"  10", true, 10}, {"+10", true, 10}, {"-10", true, -10}, {"010", true, 10},

@@ -7,6 +7,7 @@
 #include "ShellApi.h"
 #include "Sim.h"
 #include "SimInternal.h"
+#include "SysUtils.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -238,12 +239,10 @@ int MultiByteToWideChar(const char* text, char16_t* buffer, int bufferUnits) {
 
 std::uint32_t GetLastError() { return 0; }
 
-AnsiString SystemErrorText(std::uint32_t code) { return "システム エラー " + std::to_string(code); }
+AnsiString SystemErrorText(std::uint32_t code) { return "システム エラー " + IntToStr(static_cast<std::int32_t>(code)); }
 
 AnsiString HResultText(HResult hr) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(hr));
-    return AnsiString("エラー ") + buf;
+    return "エラー 0x" + IntToHex(static_cast<std::uint32_t>(hr), 8);
 }
 
 int MessageBox(THandle, const AnsiString& text, const AnsiString& caption, unsigned flags) {

@@ -1,4 +1,5 @@
 // The system's own words for an error, in code page 932.
+#include "SysUtils.h"
 #include "Services.h"
 #include "Text_win.h"
 #include "Windows_win.h"
@@ -22,14 +23,12 @@ std::uint32_t sys::GetLastError() { return ::GetLastError(); }
 
 AnsiString sys::SystemErrorText(std::uint32_t code) {
     AnsiString text = MessageText(code);
-    return text.empty() ? "システム エラー " + std::to_string(code) : text;
+    return text.empty() ? "システム エラー " + IntToStr(static_cast<std::int32_t>(code)) : text;
 }
 
 AnsiString sys::HResultText(HResult hr) {
     AnsiString text = MessageText(static_cast<DWORD>(hr));
     if (text.empty() && HRESULT_FACILITY(hr) == FACILITY_WIN32) text = MessageText(HRESULT_CODE(hr));
     if (!text.empty()) return text;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(hr));
-    return AnsiString("エラー ") + buf;
+    return "エラー 0x" + IntToHex(static_cast<std::uint32_t>(hr), 8);
 }

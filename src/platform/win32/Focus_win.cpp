@@ -1,6 +1,7 @@
 // Tab and Shift+Tab in the designed tab order, through pages and group boxes
-// alike; Ctrl+Tab turns the page. The dialog keys of the system walk only
-// the z-order and never into a tab control, so the order is ours.
+// alike; Ctrl+Tab turns the page; the arrow keys move among the radios of
+// one parent and check the one they reach. The dialog keys of the system
+// walk only the z-order and never into a tab control, so these are ours.
 #include "Forms.h"
 #include "Peer_win.h"
 #include <vector>
@@ -64,6 +65,33 @@ bool TurnPage(TCustomForm& form, HWND focus, bool back) {
     return true;
 }
 
+// The radios a radio's arrows move among: its siblings, as the portable
+// radio unchecks them.
+bool StepRadio(TRadioButton& from, bool back) {
+    std::vector<TRadioButton*> radios;
+    for (TControl* c : from.Parent()->ControlsInTabOrder())
+        if (auto* r = dynamic_cast<TRadioButton*>(c)) {
+            WinPeer* p = WinPeer::Of(r);
+            if (r == &from || (p && p->Hwnd() && ::IsWindowVisible(p->Hwnd()) && ::IsWindowEnabled(p->Hwnd())))
+                radios.push_back(r);
+        }
+    int n = static_cast<int>(radios.size()), at = 0;
+    for (int i = 0; i < n; ++i)
+        if (radios[i] == &from) at = i;
+    if (n < 2) return true;
+    TRadioButton* to = radios[back ? (at + n - 1) % n : (at + 1) % n];
+    ::SetFocus(WinPeer::Of(to)->Hwnd());
+    to->UserClick();
+    return true;
+}
+
+bool HandleArrowKey(const MSG& msg) {
+    WinPeer* focused = WinPeer::FromHwnd(::GetFocus());
+    auto* radio = focused ? dynamic_cast<TRadioButton*>(&focused->Control()) : nullptr;
+    if (!radio || !radio->Parent() || focused->Hwnd() != msg.hwnd) return false;
+    return StepRadio(*radio, msg.wParam == VK_LEFT || msg.wParam == VK_UP);
+}
+
 void FocusControl(HWND target) {
     ::SetFocus(target);
     // Tabbing into an edit selects its text, as the dialog keys do.
@@ -78,10 +106,21 @@ HWND FirstTabStop(TCustomForm& form) {
 }
 
 bool HandleNavigationKey(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
+    if (msg.message != WM_KEYDOWN) return false;
     if (::GetKeyState(VK_MENU) & 0x8000) return false;
     TCustomForm* form = FormOfWindow(msg.hwnd);
     if (!form) return false;
+    switch (msg.wParam) {
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+            return HandleArrowKey(msg);
+        case VK_TAB:
+            break;
+        default:
+            return false;
+    }
     if (::SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) &
         (DLGC_WANTTAB | DLGC_WANTALLKEYS))
         return false;

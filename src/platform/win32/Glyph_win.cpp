@@ -19,15 +19,19 @@ HIMAGELIST Build(int resourceId) {
         ::DeleteObject(strip);
         return nullptr;
     }
+    // Drawn at the size the DPI asks for, pixels repeated and never
+    // blended, so the background stays exactly the key colour.
+    const int w = Scale(cx), h = Scale(cy);
     HDC screen = ::GetDC(nullptr);
     HDC from = ::CreateCompatibleDC(screen);
     HDC to = ::CreateCompatibleDC(screen);
-    HBITMAP states = ::CreateCompatibleBitmap(screen, cx * 6, cy);
+    HBITMAP states = ::CreateCompatibleBitmap(screen, w * 6, h);
     HGDIOBJ oldFrom = ::SelectObject(from, strip);
     HGDIOBJ oldTo = ::SelectObject(to, states);
     // The background colour, as the bottom-left pixel of the strip shows it.
     COLORREF key = ::GetPixel(from, 0, cy - 1);
-    for (int i = 0; i < 6; ++i) ::BitBlt(to, i * cx, 0, cx, cy, from, kStateImage[i] * cx, 0, SRCCOPY);
+    ::SetStretchBltMode(to, COLORONCOLOR);
+    for (int i = 0; i < 6; ++i) ::StretchBlt(to, i * w, 0, w, h, from, kStateImage[i] * cx, 0, cx, cy, SRCCOPY);
     ::SelectObject(from, oldFrom);
     ::SelectObject(to, oldTo);
     ::DeleteDC(from);
@@ -35,7 +39,7 @@ HIMAGELIST Build(int resourceId) {
     ::ReleaseDC(nullptr, screen);
     ::DeleteObject(strip);
 
-    HIMAGELIST list = ::ImageList_Create(cx, cy, ILC_COLOR24 | ILC_MASK, 6, 0);
+    HIMAGELIST list = ::ImageList_Create(w, h, ILC_COLOR24 | ILC_MASK, 6, 0);
     if (list) ::ImageList_AddMasked(list, states, key);
     ::DeleteObject(states);
     return list;

@@ -31,7 +31,8 @@ class GroupBoxPeer : public WinPeer {
 public:
     explicit GroupBoxPeer(TGroupBox& group) : WinPeer(group), group_(group) {
         RegisterGroupClass();
-        CreateChild(kGroupClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
+        // Not WS_CLIPCHILDREN: the frame covers us, and our background is what shows inside it.
+        CreateChild(kGroupClass, 0, WS_EX_CONTROLPARENT);
         if (!hwnd_) return;
         RECT r;
         ::GetClientRect(hwnd_, &r);

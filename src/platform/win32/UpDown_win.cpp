@@ -15,12 +15,14 @@ public:
         // the middle, so neither end ever stops the notification.
         ::SendMessageW(hwnd_, UDM_SETRANGE32, 0, 100);
         ::SendMessageW(hwnd_, UDM_SETPOS32, 0, 50);
+        // The control widens itself when it is made; the designed width wins.
+        ApplyBounds();
     }
 
     bool OnNotify(NMHDR& header, LRESULT& result) override {
         if (header.code != UDN_DELTAPOS) return false;
         auto& change = reinterpret_cast<NMUPDOWN&>(header);
-        if (change.iDelta != 0) spin_.UserStep(change.iDelta > 0 ? +1 : -1);
+        if (change.iDelta != 0) spin_.UserStep(change.iDelta > 0 ? -1 : +1);
         result = TRUE;  // refused: the number lives in the portable spinner
         return true;
     }

@@ -1,0 +1,710 @@
+// The Win32 backend under Wine: a small form of portable controls, read back
+// through the system's own calls, and native input fed in to see it come
+// back through the portable rules.
+#include "Controls.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "Menus.h"
+#include "Services.h"
+#include "SysUtils.h"
+#include "Windows_win.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+HWND Hwnd(const TControl* c) {
+    return c && c->Peer() ? reinterpret_cast<HWND>(static_cast<UINT_PTR>(c->Peer()->Handle())) : nullptr;
+}
+
+int Scaled(int designed) {
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return MulDiv(designed, dpi, 96);
+}
+
+std::wstring TextOf(HWND hwnd) {
+    wchar_t text[256] = L"";
+    GetWindowTextW(hwnd, text, 256);
+    return text;
+}
+
+std::wstring ClassOf(HWND hwnd) {
+    wchar_t name[64] = L"";
+    GetClassNameW(hwnd, name, 64);
+    return name;
+}
+
+// A rectangle in the client coordinates of the window's parent.
+RECT PlaceOf(HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+RECT ScaledRect(int left, int top, int width, int height) {
+    return RECT{Scaled(left), Scaled(top), Scaled(left + width), Scaled(top + height)};
+}
+
+::testing::AssertionResult SameRect(const RECT& got, const RECT& want) {
+    if (EqualRect(&got, &want)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.left << "," << got.top << ")-(" << got.right << ","
+                                         << got.bottom << "), want (" << want.left << "," << want.top << ")-("
+                                         << want.right << "," << want.bottom << ")";
+}
+
+void Pump() { sys::ProcessMessages(); }
+
+struct TooltipSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK FindTooltip(HWND h, LPARAM p) {
+    auto* search = reinterpret_cast<TooltipSearch*>(p);
+    if (ClassOf(h) == TOOLTIPS_CLASSW && GetWindow(h, GW_OWNER) == search->owner) search->found = h;
+    return TRUE;
+}
+
+HWND TooltipOwnedBy(HWND owner) {
+    TooltipSearch search{owner, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindTooltip, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Keys for a menu that is about to open: typed from a timer, which the
+// menu's own loop dispatches once it runs.
+std::vector<WORD> pendingKeys;
+
+void CALLBACK TypePendingKeys(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    std::vector<INPUT> input;
+    for (WORD key : pendingKeys)
+        for (DWORD up : {DWORD(0), DWORD(KEYEVENTF_KEYUP)}) {
+            INPUT i{};
+            i.type = INPUT_KEYBOARD;
+            i.ki.wVk = key;
+            i.ki.dwFlags = up;
+            input.push_back(i);
+        }
+    SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+}
+
+void TypeWhenMenuOpens(const std::vector<WORD>& keys) {
+    pendingKeys = keys;
+    SetTimer(nullptr, 0, 200, TypePendingKeys);
+}
+
+template <class T>
+T* Make(TComponent* owner, TWinControl* parent, int left, int top, int width, int height, int tab,
+        const char* caption) {
+    auto* c = new T(owner);
+    c->SetParent(parent);
+    c->SetBounds(left, top, width, height);
+    c->TabOrder = tab;
+    c->SetCaption(caption);
+    return c;
+}
+
+// Shaped like the program's window, but its own: every control kind once or twice.
+class TestForm : public TForm {
+public:
+    TBitBtn *ok, *help;
+    TPageControl* pages;
+    TTabSheet *sheet1, *sheet2;
+    TGroupBox *timeGroup, *modeGroup;
+    TEdit *hour, *minutes;
+    TUpDown *hourSpin, *minutesSpin;
+    TLabel *hourLabel, *title;
+    TRadioButton *mode1, *mode2;
+    TCheckBox* trayBox;
+    TButton* address;
+    std::vector<AnsiString> events;
+
+    explicit TestForm(TComponent* owner) : TForm(owner) {
+        SetCaption("テスト ソフト");
+        ClientWidth = 400;
+        ClientHeight = 216;
+        ok = Make<TBitBtn>(this, this, 112, 184, 89, 25, 0, "設定終了");
+        ok->SetKind(bkOK);
+        help = Make<TBitBtn>(this, this, 304, 184, 89, 25, 1, "");
+        help->SetKind(bkHelp);
+        pages = Make<TPageControl>(this, this, 8, 8, 385, 169, 2, "");
+        sheet1 = Make<TTabSheet>(this, pages, 4, 24, 377, 141, 0, "動作設定Ⅰ");
+        sheet2 = Make<TTabSheet>(this, pages, 4, 24, 377, 141, 1, "ソフトの設定");
+        timeGroup = Make<TGroupBox>(this, sheet1, 8, 8, 361, 65, 0, "特定の時間（設定１）");
+        timeGroup->Hint = "指定した時間にwindowsを終了します";
+        timeGroup->ShowHint = true;
+        timeGroup->ParentShowHint = false;
+        hour = Make<TEdit>(this, timeGroup, 16, 24, 33, 20, 0, "0");
+        hourSpin = Make<TUpDown>(this, timeGroup, 49, 24, 15, 20, 2, "");
+        hourSpin->Associate = hour;
+        hourSpin->Min = 0;
+        hourSpin->Max = 23;
+        hourSpin->Wrap = true;
+        hourLabel = Make<TLabel>(this, timeGroup, 72, 28, 12, 12, -1, "時");
+        minutes = Make<TEdit>(this, timeGroup, 96, 24, 41, 20, 1, "1");
+        minutesSpin = Make<TUpDown>(this, timeGroup, 137, 24, 15, 20, 3, "");
+        minutesSpin->Associate = minutes;
+        minutesSpin->Min = 1;
+        minutesSpin->Max = 9999;
+        modeGroup = Make<TGroupBox>(this, sheet1, 224, 80, 145, 57, 1, "動作させるモードの設定");
+        mode1 = Make<TRadioButton>(this, modeGroup, 16, 24, 57, 17, 0, "設定１");
+        mode2 = Make<TRadioButton>(this, modeGroup, 80, 24, 57, 17, 1, "設定２");
+        mode1->SetChecked(true);
+        trayBox = Make<TCheckBox>(this, sheet2, 16, 56, 177, 17, 0, "タスクトレイからアイコンを消す");
+        title = Make<TLabel>(this, sheet2, 16, 16, 326, 24, -1, "Velmora ver 1.51");
+        TFont big;
+        big.Height = -24;
+        big.Color = 0x0000FF;
+        big.Bold = true;
+        title->SetFont(big);
+        address = Make<TButton>(this, sheet2, 56, 96, 313, 16, 1, "https://velmora.example.jp/");
+        pages->SetActivePage(sheet1);
+
+        ok->OnClick = [this](TObject*) { events.push_back("ok"); };
+        help->OnClick = [this](TObject*) { events.push_back("help"); };
+        mode1->OnClick = [this](TObject*) { events.push_back("mode1"); };
+        mode2->OnClick = [this](TObject*) { events.push_back("mode2"); };
+        trayBox->OnClick = [this](TObject*) { events.push_back(trayBox->Checked() ? "tray on" : "tray off"); };
+        events.clear();  // the designed check above is not user input
+    }
+
+    ~TestForm() override {
+        // The controls go first, while the form is whole: their parent
+        // lists must still be there when they leave them.
+        DestroyComponents();
+    }
+};
+
+class BackendEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        INITCOMMONCONTROLSEX classes{sizeof classes,
+                                     ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
+        InitCommonControlsEx(&classes);
+        application_ = new TApplication;
+        application_->Initialize();
+        application_->SetTitle("テスト");
+    }
+    void TearDown() override { delete application_; }
+
+private:
+    TApplication* application_ = nullptr;
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new BackendEnvironment);
+
+class BackendControls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = new TestForm(Application);
+        form->CreateHandles();
+    }
+    void TearDown() override {
+        delete form;
+        Pump();
+    }
+    void ShowAndFocus(TControl* c) {
+        form->Show();
+        SetForegroundWindow(Hwnd(form));
+        SetFocus(Hwnd(c));
+        Pump();
+    }
+    TestForm* form = nullptr;
+};
+
+TEST_F(BackendControls, NativeControlsShowThePortableTextInUtf16) {
+    struct Row {
+        TControl* control;
+        const wchar_t* className;
+        const wchar_t* text;
+    };
+    // "ソ" ends in the byte 0x5C and "Ⅰ" is an NEC extension: both must
+    // survive the conversion; half-width katakana too.
+    const Row rows[] = {
+        {form, L"VelmoraForm", L"テスト ソフト"},
+        {form->ok, L"Button", L"設定終了"},
+        {form->help, L"Button", L"ﾍﾙﾌﾟ(&H)"},
+        {form->hour, L"Edit", L"0"},
+        {form->hourLabel, L"Static", L"時"},
+        {form->mode1, L"Button", L"設定１"},
+        {form->trayBox, L"Button", L"タスクトレイからアイコンを消す"},
+        {form->hourSpin, UPDOWN_CLASSW, L""},
+        {form->pages, WC_TABCONTROLW, L""},
+    };
+    for (const Row& row : rows) {
+        HWND h = Hwnd(row.control);
+        ASSERT_NE(h, nullptr) << row.control->Caption();
+        EXPECT_EQ(ClassOf(h), row.className);
+        EXPECT_EQ(TextOf(h), row.text) << "class " << ClassOf(h).size();
+    }
+
+    // The tab captions are the sheets'.
+    const wchar_t* tabs[] = {L"動作設定Ⅰ", L"ソフトの設定"};
+    for (int i = 0; i < 2; ++i) {
+        wchar_t text[64] = L"";
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 64;
+        ASSERT_TRUE(SendMessageW(Hwnd(form->pages), TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item)));
+        EXPECT_STREQ(text, tabs[i]);
+    }
+
+    // The group's caption is drawn by the system's group frame inside it.
+    HWND frame = GetWindow(Hwnd(form->timeGroup), GW_CHILD);
+    while (frame && !(ClassOf(frame) == L"Button" && (GetWindowLongW(frame, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX))
+        frame = GetWindow(frame, GW_HWNDNEXT);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(TextOf(frame), L"特定の時間（設定１）");
+}
+
+TEST_F(BackendControls, StylesLeaveTheRulesToThePortableControls) {
+    auto style = [](const TControl* c) { return static_cast<DWORD>(GetWindowLongW(Hwnd(c), GWL_STYLE)); };
+    EXPECT_EQ(style(form->ok) & BS_TYPEMASK, static_cast<DWORD>(BS_DEFPUSHBUTTON));
+    EXPECT_EQ(style(form->help) & BS_TYPEMASK, static_cast<DWORD>(BS_PUSHBUTTON));
+    // Not the AUTO kinds: the native buttons must not check themselves.
+    EXPECT_EQ(style(form->mode1) & BS_TYPEMASK, static_cast<DWORD>(BS_RADIOBUTTON));
+    EXPECT_EQ(style(form->trayBox) & BS_TYPEMASK, static_cast<DWORD>(BS_CHECKBOX));
+    EXPECT_EQ(SendMessageW(Hwnd(form->mode1), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(Hwnd(form->mode2), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    // The spinner keeps no number in the edit and no buddy that would move it.
+    EXPECT_EQ(style(form->hourSpin) & (UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ALIGNLEFT), 0u);
+    EXPECT_EQ(SendMessageW(Hwnd(form->hourSpin), UDM_GETBUDDY, 0, 0), 0);
+    EXPECT_EQ(style(form->hourSpin) & WS_TABSTOP, 0u);
+    EXPECT_NE(style(form->hour) & WS_TABSTOP, 0u);
+    EXPECT_NE(GetWindowLongW(Hwnd(form->hour), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+    // Arrow keys stay within the radios: the group starts at the first one.
+    EXPECT_NE(style(form->mode1) & WS_GROUP, 0u);
+    EXPECT_EQ(style(form->mode2) & WS_GROUP, 0u);
+    // A single fixed border and no caption buttons.
+    EXPECT_EQ(style(form) & (WS_SYSMENU | WS_THICKFRAME), 0u);
+    EXPECT_EQ(style(form) & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));
+}
+
+// The pixels of one image of an image list, as 32-bit colours.
+std::vector<DWORD> ImagePixels(HIMAGELIST list, int index) {
+    IMAGEINFO info{};
+    ImageList_GetImageInfo(list, index, &info);
+    int w = info.rcImage.right - info.rcImage.left, h = info.rcImage.bottom - info.rcImage.top;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP target = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, target);
+    RECT all{0, 0, w, h};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ImageList_Draw(list, index, dc, 0, 0, ILD_NORMAL);
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + w * h);
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+TEST_F(BackendControls, BitmapButtonsShowTheirStockGlyphPerState) {
+    BUTTON_IMAGELIST images{};
+    ASSERT_TRUE(SendMessageW(Hwnd(form->ok), BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&images)));
+    ASSERT_NE(images.himl, nullptr);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(images.himl, &cx, &cy);
+    EXPECT_EQ(cx, Scaled(16));
+    EXPECT_EQ(cy, Scaled(16));
+    // One image per push-button state (normal, hot, pressed, disabled,
+    // defaulted, focused): greyed only when disabled.
+    constexpr int hot = 1, disabled = 3, defaulted = 4;
+    std::vector<DWORD> normal = ImagePixels(images.himl, 0);
+    EXPECT_EQ(ImagePixels(images.himl, hot), normal);
+    EXPECT_EQ(ImagePixels(images.himl, defaulted), normal);
+    EXPECT_NE(ImagePixels(images.himl, disabled), normal);
+    // The key colour is see-through: the white behind shows in the corner.
+    EXPECT_EQ(normal.back() & 0xFFFFFF, 0xFFFFFFu);
+
+    BUTTON_IMAGELIST none{};
+    SendMessageW(Hwnd(form->address), BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&none));
+    EXPECT_EQ(none.himl, nullptr);
+}
+
+TEST_F(BackendControls, ControlsSitAtTheirDesignedPlacesInTheirParents) {
+    struct Row {
+        TControl* control;
+        TControl* parent;
+        RECT want;
+    };
+    const Row rows[] = {
+        {form->ok, form, ScaledRect(112, 184, 89, 25)},
+        {form->pages, form, ScaledRect(8, 8, 385, 169)},
+        {form->timeGroup, form->sheet1, ScaledRect(8, 8, 361, 65)},
+        {form->hour, form->timeGroup, ScaledRect(16, 24, 33, 20)},
+        {form->hourSpin, form->timeGroup, ScaledRect(49, 24, 15, 20)},
+        {form->minutesSpin, form->timeGroup, ScaledRect(137, 24, 15, 20)},
+        {form->mode2, form->modeGroup, ScaledRect(80, 24, 57, 17)},
+        {form->trayBox, form->sheet2, ScaledRect(16, 56, 177, 17)},
+    };
+    for (const Row& row : rows) {
+        HWND h = Hwnd(row.control);
+        EXPECT_EQ(GetParent(h), Hwnd(row.parent)) << row.control->Caption();
+        EXPECT_TRUE(SameRect(PlaceOf(h), row.want)) << row.control->Caption();
+    }
+
+    RECT client;
+    GetClientRect(Hwnd(form), &client);
+    EXPECT_TRUE(SameRect(client, ScaledRect(0, 0, 400, 216)));
+
+    // Each sheet fills the tab control's display area, whatever its designed place.
+    HWND tabs = Hwnd(form->pages);
+    RECT display;
+    GetClientRect(tabs, &display);
+    TabCtrl_AdjustRect(tabs, FALSE, &display);
+    for (TTabSheet* sheet : {form->sheet1, form->sheet2}) {
+        EXPECT_EQ(GetParent(Hwnd(sheet)), tabs);
+        EXPECT_TRUE(SameRect(PlaceOf(Hwnd(sheet)), display));
+    }
+    EXPECT_TRUE(GetWindowLongW(Hwnd(form->sheet1), GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(GetWindowLongW(Hwnd(form->sheet2), GWL_STYLE) & WS_VISIBLE);
+}
+
+TEST_F(BackendControls, FontsAndColoursComeFromThePortableFont) {
+    struct Row {
+        TControl* control;
+        int height;
+        LONG weight;
+    };
+    const Row rows[] = {
+        {form->hour, -12, FW_NORMAL},
+        {form->hourLabel, -12, FW_NORMAL},
+        {form->title, -24, FW_BOLD},
+    };
+    for (const Row& row : rows) {
+        auto font = reinterpret_cast<HFONT>(SendMessageW(Hwnd(row.control), WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        LOGFONTW lf{};
+        GetObjectW(font, sizeof lf, &lf);
+        EXPECT_EQ(lf.lfHeight, Scaled(row.height));
+        EXPECT_EQ(lf.lfWeight, row.weight);
+        EXPECT_EQ(lf.lfCharSet, SHIFTJIS_CHARSET);
+        EXPECT_STREQ(lf.lfFaceName, L"ＭＳ Ｐゴシック");
+    }
+
+    // The colour is given at paint time, through the parent's colour request.
+    auto textColour = [](TControl* label) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        SendMessageW(GetParent(Hwnd(label)), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(Hwnd(label)));
+        COLORREF colour = GetTextColor(dc);
+        DeleteDC(dc);
+        return colour;
+    };
+    EXPECT_EQ(textColour(form->title), RGB(255, 0, 0));
+    EXPECT_EQ(textColour(form->hourLabel), RGB(0, 0, 0));
+    form->hourLabel->SetEnabled(false);
+    EXPECT_EQ(textColour(form->hourLabel), GetSysColor(COLOR_GRAYTEXT));
+}
+
+TEST_F(BackendControls, PortableChangesReachTheNativeControls) {
+    form->ok->SetCaption("ソフトの終了");
+    EXPECT_EQ(TextOf(Hwnd(form->ok)), L"ソフトの終了");
+
+    form->minutes->SetEnabled(false);
+    EXPECT_FALSE(IsWindowEnabled(Hwnd(form->minutes)));
+    form->minutes->SetEnabled(true);
+    EXPECT_TRUE(IsWindowEnabled(Hwnd(form->minutes)));
+
+    form->hourLabel->SetVisible(false);
+    EXPECT_FALSE(GetWindowLongW(Hwnd(form->hourLabel), GWL_STYLE) & WS_VISIBLE);
+
+    form->trayBox->SetBounds(20, 60, 150, 17);
+    EXPECT_TRUE(SameRect(PlaceOf(Hwnd(form->trayBox)), ScaledRect(20, 60, 150, 17)));
+
+    form->mode2->SetChecked(true);
+    EXPECT_EQ(SendMessageW(Hwnd(form->mode2), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageW(Hwnd(form->mode1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+    form->ok->SetDefault(false);
+    form->help->SetDefault(true);
+    EXPECT_EQ(GetWindowLongW(Hwnd(form->help), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(GetWindowLongW(Hwnd(form->ok), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+    LRESULT def = SendMessageW(Hwnd(form), DM_GETDEFID, 0, 0);
+    EXPECT_EQ(HIWORD(def), DC_HASDEFID);
+    EXPECT_EQ(LOWORD(def), GetDlgCtrlID(Hwnd(form->help)));
+
+    form->pages->SetActivePage(form->sheet2);
+    EXPECT_EQ(TabCtrl_GetCurSel(Hwnd(form->pages)), 1);
+    EXPECT_FALSE(GetWindowLongW(Hwnd(form->sheet1), GWL_STYLE) & WS_VISIBLE);
+    EXPECT_TRUE(GetWindowLongW(Hwnd(form->sheet2), GWL_STYLE) & WS_VISIBLE);
+
+    form->sheet1->SetCaption("動作設定Ⅱ");
+    wchar_t text[64] = L"";
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    SendMessageW(Hwnd(form->pages), TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(text, L"動作設定Ⅱ");
+}
+
+TEST_F(BackendControls, ClicksGoThroughThePortableRules) {
+    SendMessageW(Hwnd(form->mode2), BM_CLICK, 0, 0);
+    EXPECT_TRUE(form->mode2->Checked());
+    EXPECT_FALSE(form->mode1->Checked());
+    EXPECT_EQ(SendMessageW(Hwnd(form->mode1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageW(Hwnd(form->mode2), BM_GETCHECK, 0, 0), BST_CHECKED);
+
+    SendMessageW(Hwnd(form->trayBox), BM_CLICK, 0, 0);
+    EXPECT_TRUE(form->trayBox->Checked());
+    EXPECT_EQ(SendMessageW(Hwnd(form->trayBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+    SendMessageW(Hwnd(form->trayBox), BM_CLICK, 0, 0);
+    EXPECT_FALSE(form->trayBox->Checked());
+    EXPECT_EQ(SendMessageW(Hwnd(form->trayBox), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+    // A disabled button's click is refused by the portable button.
+    form->help->SetEnabled(false);
+    SendMessageW(Hwnd(form), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Hwnd(form->help)), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Hwnd(form->help)));
+    SendMessageW(Hwnd(form->ok), BM_CLICK, 0, 0);
+
+    EXPECT_EQ(form->events, (std::vector<AnsiString>{"mode2", "tray on", "tray off", "ok"}));
+
+    // A click on the second tab selects the page through the page control.
+    RECT tab;
+    SendMessageW(Hwnd(form->pages), TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+    LPARAM at = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+    SendMessageW(Hwnd(form->pages), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(Hwnd(form->pages), WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(form->pages->ActivePage(), form->sheet2);
+    EXPECT_TRUE(GetWindowLongW(Hwnd(form->sheet2), GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(GetWindowLongW(Hwnd(form->sheet1), GWL_STYLE) & WS_VISIBLE);
+}
+
+TEST_F(BackendControls, TypedTextReachesThePortableEditInCodePage932) {
+    const struct {
+        const wchar_t* typed;
+        const char* stored;
+    } rows[] = {
+        {L"12", "12"},
+        {L"１２", "１２"},
+        {L"ソ表", "ソ表"},
+        {L"", ""},
+    };
+    for (const auto& row : rows) {
+        SendMessageW(Hwnd(form->hour), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.typed));
+        EXPECT_EQ(form->hour->Text(), row.stored);
+    }
+}
+
+TEST_F(BackendControls, SpinnerArrowsAndKeysStepThroughThePortableSpinner) {
+    enum Input { UpArrow, DownArrow, UpKey, DownKey };
+    const struct {
+        TEdit* TestForm::*edit;
+        TUpDown* TestForm::*spin;
+        const char* start;
+        Input input;
+        const char* shown;
+    } rows[] = {
+        {&TestForm::hour, &TestForm::hourSpin, "5", UpArrow, "6"},
+        {&TestForm::hour, &TestForm::hourSpin, "5", DownArrow, "4"},
+        {&TestForm::hour, &TestForm::hourSpin, "23", UpArrow, "0"},    // wraps
+        {&TestForm::hour, &TestForm::hourSpin, "0", DownArrow, "23"},  // wraps
+        {&TestForm::hour, &TestForm::hourSpin, "7", UpKey, "8"},
+        {&TestForm::hour, &TestForm::hourSpin, "7", DownKey, "6"},
+        {&TestForm::minutes, &TestForm::minutesSpin, "9999", UpArrow, "9999"},  // stops
+        {&TestForm::minutes, &TestForm::minutesSpin, "1", DownKey, "1"},        // stops
+        {&TestForm::minutes, &TestForm::minutesSpin, "41", UpKey, "42"},
+    };
+    for (const auto& row : rows) {
+        TEdit* edit = form->*row.edit;
+        TUpDown* spin = form->*row.spin;
+        edit->SetText(row.start);
+        HWND arrows = Hwnd(spin);
+        RECT r;
+        GetClientRect(arrows, &r);
+        switch (row.input) {
+            case UpArrow:
+            case DownArrow: {
+                int y = row.input == UpArrow ? r.bottom / 4 : r.bottom * 3 / 4;
+                SendMessageW(arrows, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, y));
+                SendMessageW(arrows, WM_LBUTTONUP, 0, MAKELPARAM(r.right / 2, y));
+                break;
+            }
+            case UpKey:
+            case DownKey:
+                SendMessageW(Hwnd(edit), WM_KEYDOWN, row.input == UpKey ? VK_UP : VK_DOWN, 0);
+                break;
+        }
+        EXPECT_EQ(edit->Text(), row.shown) << "from " << row.start << " input " << row.input;
+        EXPECT_EQ(TextOf(Hwnd(edit)), std::wstring(row.shown, row.shown + strlen(row.shown)));
+        EXPECT_EQ(IntToStr(spin->Position()), row.shown);
+    }
+}
+
+TEST_F(BackendControls, DialogKeysWorkInTheDesignedOrder) {
+    ShowAndFocus(form->ok);
+    ASSERT_EQ(GetFocus(), Hwnd(form->ok));
+
+    // Tab walks the designed order through the page and its groups; the
+    // spinners take no focus, and of the radios only the checked one.
+    const TControl* forward[] = {form->help, form->pages, form->hour, form->minutes, form->mode1, form->ok};
+    for (const TControl* next : forward) {
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        Pump();
+        EXPECT_EQ(GetFocus(), Hwnd(next)) << next->Caption();
+    }
+
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    Pump();
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(GetFocus(), Hwnd(form->mode1));
+
+    // An arrow moves to the next radio of the group and checks it, and
+    // wraps within the group.
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_RIGHT, 0);
+    Pump();
+    EXPECT_EQ(GetFocus(), Hwnd(form->mode2));
+    EXPECT_TRUE(form->mode2->Checked());
+    PostMessageW(GetFocus(), WM_KEYDOWN, VK_RIGHT, 0);
+    Pump();
+    EXPECT_EQ(GetFocus(), Hwnd(form->mode1));
+    EXPECT_TRUE(form->mode1->Checked());
+
+    // Enter in an edit presses the default button; Alt+H the help button.
+    SetFocus(Hwnd(form->hour));
+    PostMessageW(Hwnd(form->hour), WM_KEYDOWN, VK_RETURN, 0);
+    Pump();
+    PostMessageW(Hwnd(form->hour), WM_SYSCHAR, 'h', 1 << 29);
+    Pump();
+    EXPECT_EQ(form->events, (std::vector<AnsiString>{"mode2", "mode1", "ok", "help"}));
+}
+
+TEST_F(BackendControls, HintsAreToolsOfTheFormsTooltip) {
+    HWND tooltip = TooltipOwnedBy(Hwnd(form));
+    ASSERT_NE(tooltip, nullptr);
+
+    auto tipOf = [&](TControl* c) {
+        wchar_t text[128] = L"";
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = Hwnd(form);
+        tool.uId = reinterpret_cast<UINT_PTR>(Hwnd(c));
+        tool.lpszText = text;
+        if (!SendMessageW(tooltip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) return std::wstring(L"(none)");
+        SendMessageW(tooltip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
+        return std::wstring(text);
+    };
+    EXPECT_EQ(tipOf(form->timeGroup), L"指定した時間にwindowsを終了します");
+    // The children take their group's hint; controls outside it have none.
+    EXPECT_EQ(tipOf(form->hour), L"指定した時間にwindowsを終了します");
+    EXPECT_EQ(tipOf(form->ok), L"(none)");
+
+    form->timeGroup->Hint = "別のヒント";
+    form->timeGroup->Peer()->Changed(Prop::Hint);
+    EXPECT_EQ(tipOf(form->timeGroup), L"別のヒント");
+}
+
+TEST_F(BackendControls, TimerFiresThroughThePortableTimer) {
+    bool fired = false;
+    TTimer timer(nullptr);
+    timer.OnTimer = [&](TObject*) { fired = true; };
+    timer.SetInterval(10);
+    // Waits for the tick without asserting when it comes.
+    for (int i = 0; i < 500 && !fired; ++i) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        Pump();
+    }
+    EXPECT_TRUE(fired);
+}
+
+TEST_F(BackendControls, PopupMenuIsBuiltFromThePortableItems) {
+    ShowAndFocus(form->ok);
+    TPopupMenu menu(nullptr);
+    const struct {
+        const char* caption;
+        bool enabled;
+    } items[] = {{"再設定", true}, {"-", true}, {"残りｘ分", false}, {"終了する", true}};
+    for (const auto& i : items) {
+        auto* item = new TMenuItem(&menu);
+        item->Caption = i.caption;
+        item->Enabled = i.enabled;
+        menu.Items.push_back(item);
+    }
+    // Keys typed once the menu is open drive it. Up from nothing selected
+    // takes the last item; Up again skips the separator only, so the
+    // greyed item can be reached but not chosen.
+    const struct {
+        std::vector<WORD> keys;
+        TMenuItem* chosen;
+    } rows[] = {
+        {{VK_UP, VK_RETURN}, menu.Items[3]},
+        {{VK_DOWN, VK_RETURN}, menu.Items[0]},
+        {{VK_UP, VK_UP, VK_RETURN, VK_ESCAPE}, nullptr},
+        {{VK_ESCAPE}, nullptr},
+    };
+    for (const auto& row : rows) {
+        TypeWhenMenuOpens(row.keys);
+        TMenuItem* chosen = sys::TrackPopupMenu(menu, 100, 100, 0, form->Peer()->Handle());
+        Pump();
+        EXPECT_EQ(chosen, row.chosen) << "keys " << row.keys.size();
+    }
+}
+
+TEST(BackendApplication, TheApplicationWindowCarriesTheButtonAndClosesTheMainForm) {
+    TApplication* outer = Application;
+    {
+        TApplication application;
+        application.Initialize();
+        application.SetTitle("ソフト");
+        TestForm* main = nullptr;
+        application.CreateForm(main);
+        main->Show();
+        HWND app = reinterpret_cast<HWND>(static_cast<UINT_PTR>(application.Handle()));
+        HWND form = Hwnd(main);
+
+        EXPECT_TRUE(IsWindowVisible(app));
+        EXPECT_EQ(GetWindow(form, GW_OWNER), app);
+        EXPECT_EQ(GetWindowLongW(form, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+        EXPECT_EQ(GetWindowLongW(app, GWL_STYLE) & (WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),
+                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+        // Shown the first time in the middle of the screen.
+        RECT placed;
+        GetWindowRect(form, &placed);
+        EXPECT_LE(std::abs((placed.left + placed.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2), 1);
+        EXPECT_LE(std::abs((placed.top + placed.bottom) / 2 - GetSystemMetrics(SM_CYSCREEN) / 2), 1);
+
+        // The session's questions go to the main form, which never refuses.
+        EXPECT_EQ(SendMessageW(app, WM_QUERYENDSESSION, 0, 0), 1);
+        ShowWindow(app, SW_HIDE);
+        EXPECT_FALSE(IsWindowVisible(app));
+        EXPECT_TRUE(IsWindowVisible(form));
+
+        // Close on the taskbar button closes the main form, which ends the program.
+        EXPECT_FALSE(application.Terminated());
+        SendMessageW(app, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_TRUE(application.Terminated());
+
+        // The title set after the window was made is its caption once the
+        // loop runs; terminated, the loop returns at once.
+        sys::RunMessageLoop(application);
+        EXPECT_EQ(TextOf(app), L"ソフト");
+        TApplication::ExitStep();
+    }
+    Application = outer;
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// Drives Velmora.exe from outside, as a user would: its run folder and
+// settings file, its process, its windows and controls, its message boxes
+// and icon menu, the end of the session, and pictures of what is on screen.
+#pragma once
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// ---- checks and output ----
+
+void Log(const std::wstring& line);
+bool Expect(bool ok, const std::wstring& what);
+bool ExpectEq(const std::wstring& actual, const std::wstring& expected, const std::wstring& what);
+bool ExpectEq(long long actual, long long expected, const std::wstring& what);
+int Failures();
+std::wstring Fmt(const wchar_t* format, ...);
+std::wstring Quoted(const std::wstring& text);  // with line breaks shown as \n
+
+// Polls until the test holds or the time is up; true when it held.
+bool WaitUntil(const std::function<bool()>& test, DWORD timeoutMs, DWORD stepMs = 50);
+void Pause(DWORD ms);
+
+// ---- paths and files ----
+
+std::wstring DosPath(const std::wstring& path);  // a Unix path as Wine names it
+std::wstring JoinPath(const std::wstring& dir, const std::wstring& name);
+std::wstring OwnExe();
+bool FileExists(const std::wstring& path);
+bool WriteBytes(const std::wstring& path, const std::string& bytes);
+bool CopyFileTo(const std::wstring& from, const std::wstring& to);
+std::vector<std::wstring> ReadLines(const std::wstring& path, UINT codePage = CP_ACP);
+bool EndsWithNoCase(const std::wstring& text, const std::wstring& tail);
+bool SameNoCase(const std::wstring& a, const std::wstring& b);
+bool ContainsNoCase(std::wstring text, std::wstring part);
+
+struct IniEntry {
+    std::wstring section, key, value;
+    bool operator<(const IniEntry& o) const;
+    bool operator==(const IniEntry& o) const;
+};
+// Every key of a settings file with its section, in file order.
+std::vector<IniEntry> ReadIni(const std::wstring& path);
+std::wstring IniValue(const std::vector<IniEntry>& ini, const std::wstring& section, const std::wstring& key);
+// Compares the whole file with the expected entries, whatever their order.
+bool ExpectIni(const std::wstring& path, std::vector<IniEntry> expected, const std::wstring& what);
+
+// ---- the scenario's folder ----
+
+struct Setup {
+    std::wstring velmoraExe;  // the built program
+    std::wstring runDir;      // this scenario's own folder (made fresh)
+    std::wstring helpPage;    // Velmora.html of the sources
+    int dpi = 96;
+};
+extern Setup g_setup;
+
+// Velmora's own folder inside the run folder: emptied and given a fresh copy
+// of the program on construction.
+class AppFolder {
+public:
+    AppFolder();
+    const std::wstring& Dir() const { return dir_; }
+    std::wstring Exe() const { return JoinPath(dir_, L"Velmora.exe"); }
+    std::wstring Settings() const { return JoinPath(dir_, L"Velmora.ini"); }
+    bool WriteSettings(const std::string& text) const { return WriteBytes(Settings(), text); }
+    bool ok() const { return ok_; }
+
+private:
+    std::wstring dir_;
+    bool ok_ = false;
+};
+
+// ---- windows ----
+
+std::wstring ClassOf(HWND hwnd);
+std::wstring TextOf(HWND hwnd);
+bool SetText(HWND hwnd, const std::wstring& text);
+DWORD ProcessOf(HWND hwnd);
+std::vector<HWND> TopWindows(DWORD pid);
+HWND FindTop(DWORD pid, const std::wstring& cls);
+std::vector<HWND> ChildrenOf(HWND parent);
+// The child's window rectangle in its parent's client coordinates.
+RECT PlaceIn(HWND child, HWND parent);
+bool Click(HWND button);  // BM_CLICK, posted: a handler may open a modal box
+bool PostKey(HWND target, UINT vk, bool alt = false);
+bool IsChecked(HWND button);
+// Gives the message queue time to drain and the screen time to be drawn.
+void Settle(HWND hwnd, DWORD ms = 300);
+
+// Whether the shell holds a notification-area icon of that window.
+bool IconShown(HWND owner);
+
+// A message box (#32770) of a process: caption, text and buttons.
+struct Box {
+    HWND hwnd = nullptr;
+    std::wstring caption, text;
+    struct Button {
+        HWND hwnd;
+        int id;
+        std::wstring text;
+    };
+    std::vector<Button> buttons;
+    const Button* ById(int id) const;
+};
+Box FindBox(DWORD pid);
+Box WaitBox(DWORD pid, DWORD timeoutMs);
+
+// ---- the program under test ----
+
+class Velmora {
+public:
+    explicit Velmora(const AppFolder& folder) : folder_(folder) {}
+    ~Velmora();  // kills it when still running
+    Velmora(const Velmora&) = delete;
+    Velmora& operator=(const Velmora&) = delete;
+
+    bool Start(const std::wstring& args = L"");
+    DWORD Pid() const { return pi_.dwProcessId; }
+    bool Running() const;
+    // Waits for the end; the exit code, or -1 when still running.
+    long long WaitExit(DWORD timeoutMs);
+    void Kill();
+
+    HWND WaitForm(DWORD timeoutMs = 15000);
+    HWND Form() const { return FindTop(Pid(), L"VelmoraForm"); }
+    HWND App() const { return FindTop(Pid(), L"VelmoraApplication"); }
+    bool FormShown() const;
+    bool TaskbarButtonShown() const;  // the application window carries it
+    bool IconShown() const;           // the notification-area icon of the form
+
+    // A control by its designed name; null (and a failed check) when missing.
+    HWND Control(const char* name) const;
+    std::wstring Text(const char* name) const { return TextOf(Control(name)); }
+    bool Enabled(const char* name) const { return IsWindowEnabled(Control(name)) != FALSE; }
+    bool Checked(const char* name) const { return IsChecked(Control(name)); }
+    bool SelectPage(int index) const;
+
+private:
+    const AppFolder& folder_;
+    PROCESS_INFORMATION pi_{};
+};
+
+// ---- the icon menu, read inside Velmora's own thread ----
+
+struct MenuItem {
+    std::wstring text;
+    bool separator = false, grey = false, highlighted = false;
+};
+
+class IconMenu {
+public:
+    explicit IconMenu(const Velmora& app) : app_(app) {}
+    ~IconMenu();
+    // Clicks the icon (its callback message to the form) and waits for the menu.
+    bool Open(DWORD timeoutMs = 5000);
+    HWND Window() const { return menu_; }
+    std::vector<MenuItem> Items();
+    // Walks to the item with the arrow keys and presses Enter.
+    bool Choose(const std::wstring& text);
+    void Close();  // Escape
+    RECT Rect() const;
+
+private:
+    bool Hook();
+    const Velmora& app_;
+    HWND menu_ = nullptr;
+    HHOOK hook_ = nullptr;
+};
+// Opens the menu, reads it and closes it again.
+std::vector<MenuItem> ReadIconMenu(const Velmora& app);
+std::wstring DescribeMenu(const std::vector<MenuItem>& items);
+// Tab texts of a tab control of Velmora, read the same way.
+std::vector<std::wstring> TabTexts(HWND tabs);
+
+// ---- the end of the session ----
+
+// A process of our own with a hidden top-level window that records the
+// end-of-session messages; Wine ends every such process after WM_ENDSESSION,
+// so the driver itself keeps no window and survives.
+class SessionRecorder {
+public:
+    SessionRecorder();
+    ~SessionRecorder();
+    bool ok() const { return ok_; }
+    std::vector<std::wstring> Events() const;  // "query" and "end <wParam>" lines
+    bool Ended() const;                         // the process is gone
+    bool WaitEnd(DWORD timeoutMs) const;
+
+private:
+    std::wstring log_;
+    PROCESS_INFORMATION pi_{};
+    bool ok_ = false;
+};
+int RunRecorder(const std::wstring& logPath);  // the recorder process itself
+int RunOpenRecorder(const std::wstring& logPath, const std::wstring& opened);
+
+// ---- the shell ----
+
+std::wstring StartupFolder();
+struct Shortcut {
+    bool ok = false;
+    std::wstring path, arguments;
+};
+Shortcut ReadShortcut(const std::wstring& lnk);
+
+// Makes the driver the handler of .html pages for the user, recording what
+// is opened; the handler goes again on destruction.
+class PageOpenRecorder {
+public:
+    PageOpenRecorder();
+    ~PageOpenRecorder();
+    std::vector<std::wstring> Opened() const { return ReadLines(log_, CP_UTF8); }
+    bool ok() const { return ok_; }
+
+private:
+    std::wstring log_;
+    bool ok_ = false;
+};
+
+// ---- pictures ----
+
+RECT WindowRect(HWND hwnd);
+// Asks the scenario's script for a picture of that part of the screen.
+bool Screenshot(const std::wstring& name, RECT area);
+
+}  // namespace e2e

@@ -1,0 +1,625 @@
+// The scenarios: each starts Velmora in a folder of its own and uses it as a
+// user would, checking what the user sees and what is left behind.
+//
+//   velmora_e2e SCENARIO --velmora EXE --run DIR [--help-page FILE] [--dpi N]
+#include "Layout.h"
+#include "Driver.h"
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace e2e;
+
+namespace {
+
+// ---- helpers ----
+
+struct Clock {
+    int hour, minute, second;
+};
+
+Clock Now() {
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    return {t.wHour, t.wMinute, t.wSecond};
+}
+
+// A time of day far from now: nothing fires by accident.
+Clock FarFromNow() { return {(Now().hour + 12) % 24, 30, 0}; }
+
+std::wstring Num(int n) { return std::to_wstring(n); }
+
+std::string Settings(int hour, int minute, int exitTimer, int mode1, int mode2, int tray) {
+    char text[256];
+    wsprintfA(text, "[Time]\r\nhour=%d\r\nminute=%d\r\nExitTimer=%d\r\n[Option]\r\nmode1=%d\r\nmode2=%d\r\ntray=%d\r\n",
+              hour, minute, exitTimer, mode1, mode2, tray);
+    return text;
+}
+
+std::vector<IniEntry> Saved(const std::wstring& hour, const std::wstring& minute, const std::wstring& exitTimer,
+                            const std::wstring& mode1, const std::wstring& mode2, const std::wstring& tray) {
+    return {{L"Time", L"hour", hour},    {L"Time", L"minute", minute}, {L"Time", L"ExitTimer", exitTimer},
+            {L"Option", L"mode1", mode1}, {L"Option", L"mode2", mode2}, {L"Option", L"tray", tray}};
+}
+
+const wchar_t kQuestion[] = L"Windowsを終了します\nよろしいですか？";
+
+std::wstring ClockCaption(int hour, int minute) { return L"終了時刻は" + Num(hour) + L"時" + Num(minute) + L"分"; }
+
+// Types the current hour and minute and arms; the time armed for. Never in
+// the last seconds of a minute, so the minute cannot pass before the check.
+Clock ArmForThisMinute(Velmora& v) {
+    Clock at = Now();
+    if (at.second >= 55) {
+        int minute = at.minute;
+        WaitUntil([&] { return Now().minute != minute; }, 7000);
+        at = Now();
+    }
+    SetText(v.Control("hour"), Num(at.hour));
+    SetText(v.Control("minute"), Num(at.minute));
+    Click(v.Control("BitBtn1"));
+    Log(Fmt(L"armed for %02d:%02d at second %d", at.hour, at.minute, at.second));
+    return at;
+}
+
+// Leaves the last seconds of a minute of the uptime clock the countdown counts.
+void AwayFromMinuteEdge() {
+    if (GetTickCount() % 60000 < 55000) return;
+    DWORD minute = GetTickCount() / 60000;
+    WaitUntil([&] { return GetTickCount() / 60000 != minute; }, 7000);
+    Pause(1000);
+}
+
+bool WaitArmedLook(Velmora& v, const std::wstring& what) {
+    bool hidden = WaitUntil([&] { return v.Form() && !v.FormShown() && !v.TaskbarButtonShown(); }, 5000);
+    return Expect(hidden, what + L": window and taskbar button hidden");
+}
+
+bool ExpectMenu(const Velmora& v, const std::wstring& expected, const std::wstring& what) {
+    return ExpectEq(DescribeMenu(ReadIconMenu(v)), expected, what);
+}
+
+bool Answer(const Box& box, int id, const std::wstring& what) {
+    const Box::Button* button = box.ById(id);
+    if (!Expect(button != nullptr, what + L": the box has the button")) return false;
+    Click(button->hwnd);
+    return Expect(WaitUntil([&] { return !IsWindow(box.hwnd) || !IsWindowVisible(box.hwnd); }, 5000),
+                  what + L": the box closed");
+}
+
+bool ExpectQuestion(const Box& box) {
+    if (!Expect(box.hwnd != nullptr, L"the question box appeared")) return false;
+    ExpectEq(box.caption, L"Velmora", L"question box caption");
+    ExpectEq(box.text, kQuestion, L"question box text, two lines");
+    const Box::Button* yes = box.ById(IDYES);
+    const Box::Button* no = box.ById(IDNO);
+    std::wstring shown;
+    for (const Box::Button& b : box.buttons) shown += Quoted(b.text) + L" ";
+    return Expect(yes && no && box.buttons.size() == 2, L"question box buttons are Yes and No: " + shown);
+}
+
+bool ExpectExit(Velmora& v, DWORD timeoutMs, const std::wstring& what) {
+    return ExpectEq(v.WaitExit(timeoutMs), 0, what + L": Velmora ended, exit code");
+}
+
+// No end of the session came while the recorder listened, nor afterwards.
+void ExpectNoEndOfSession(const SessionRecorder& recorder) {
+    Pause(2000);
+    std::wstring events;
+    for (const std::wstring& e : recorder.Events()) events += e + L" ";
+    Expect(recorder.Events().empty() && !recorder.Ended(), L"no end of session: " + Quoted(events));
+}
+
+// ---- scenarios ----
+
+void FirstStart() {
+    AppFolder folder;
+    Velmora v(folder);
+    if (!v.Start() || !v.WaitForm()) return;
+    ExpectEq(v.Text("hour"), L"23", L"hour");
+    ExpectEq(v.Text("minute"), L"59", L"minute");
+    ExpectEq(v.Text("ExitTimer"), L"30", L"countdown minutes");
+    Expect(v.Checked("RadioButton3") && !v.Checked("RadioButton4"), L"設定１ checked, 設定２ not");
+    Expect(v.Checked("RadioButton1") && !v.Checked("RadioButton2"), L"the question option checked");
+    Expect(!v.Checked("CheckBox1"), L"the icon option unchecked");
+    Expect(!v.Enabled("ExitTimer"), L"countdown edit disabled");
+    Expect(v.Enabled("hour") && v.Enabled("minute"), L"hour and minute edits enabled");
+    Expect(!FileExists(folder.Settings()), L"nothing written while running");
+
+    Click(v.Control("BitBtn3"));  // ソフトの終了
+    ExpectExit(v, 10000, L"ソフトの終了");
+    ExpectIni(folder.Settings(), Saved(L"23", L"59", L"30", L"1", L"1", L"0"), L"Velmora.ini holds the six defaults");
+}
+
+void OddSettings() {
+    AppFolder folder;
+    folder.WriteSettings(
+        "[Time]\r\nhour=0x0A\r\nminute=75\r\nExitTimer=$10\r\n[Option]\r\nmode1=yes\r\nmode2=0\r\ntray=2\r\n");
+    Velmora v(folder);
+    if (!v.Start() || !v.WaitForm()) return;
+    ExpectEq(v.Text("hour"), L"10", L"hour from 0x0A");
+    ExpectEq(v.Text("minute"), L"75", L"minute 75 taken as it is");
+    ExpectEq(v.Text("ExitTimer"), L"16", L"countdown minutes from $10");
+    Expect(v.Checked("RadioButton1") && !v.Checked("RadioButton2"), L"a word for mode1: the question on (default)");
+    Expect(v.Checked("RadioButton4") && !v.Checked("RadioButton3"), L"mode2=0: 設定２ (countdown) checked");
+    Expect(!v.Enabled("hour") && !v.Enabled("minute"), L"hour and minute edits disabled in countdown mode");
+    Expect(v.Enabled("ExitTimer"), L"countdown edit enabled");
+    Expect(v.Checked("CheckBox1"), L"tray=2: the icon option checked");
+
+    Click(v.Control("BitBtn3"));
+    ExpectExit(v, 10000, L"ソフトの終了");
+    ExpectIni(folder.Settings(), Saved(L"10", L"75", L"16", L"1", L"0", L"1"), L"saved in plain numbers");
+}
+
+void QuestionNo() {
+    AppFolder folder;
+    SessionRecorder recorder;
+    Velmora v(folder);
+    if (!v.Start() || !v.WaitForm()) return;
+    Clock at = ArmForThisMinute(v);
+    Box box = WaitBox(v.Pid(), 5000);
+    if (!ExpectQuestion(box)) return;
+    Expect(!v.FormShown() && !v.TaskbarButtonShown(), L"armed: window and taskbar button hidden while asking");
+    Expect(v.IconShown(), L"icon in the notification area while asking");
+
+    Answer(box, IDNO, L"No");
+    ExpectExit(v, 10000, L"after No");
+    ExpectIni(folder.Settings(), Saved(Num(at.hour), Num(at.minute), L"30", L"1", L"1", L"0"),
+              L"settings written on the way out");
+    ExpectNoEndOfSession(recorder);
+}
+
+void Shutdown(bool askFirst) {
+    AppFolder folder;
+    // Spelled differently from what Velmora writes, so the write shows.
+    folder.WriteSettings(askFirst ? "[Time]\r\nExitTimer=$1E\r\n" : "[Time]\r\nExitTimer=$1E\r\n[Option]\r\nmode1=$0\r\n");
+    SessionRecorder recorder;
+    Velmora v(folder);
+    if (!v.Start() || !v.WaitForm()) return;
+    Expect(v.Checked("RadioButton1") == askFirst, askFirst ? L"asks first" : L"mode1=$0: no question");
+    Clock at = ArmForThisMinute(v);
+    if (askFirst) {
+        Box box = WaitBox(v.Pid(), 5000);
+        if (!ExpectQuestion(box)) return;
+        Answer(box, IDYES, L"Yes");
+    } else {
+        bool asked = false;
+        WaitUntil(
+            [&] {
+                asked = asked || FindBox(v.Pid()).hwnd;
+                return recorder.Ended() || !v.Running();
+            },
+            15000);
+        Expect(!asked, L"no box before the end");
+    }
+    Expect(recorder.WaitEnd(15000), L"the session ended: WM_ENDSESSION reached our window");
+    ExpectExit(v, 15000, L"the end of the session");
+    std::wstring events;
+    for (const std::wstring& e : recorder.Events()) events += (events.empty() ? L"" : L", ") + e;
+    ExpectEq(events, L"query 0, end 1", L"end-of-session messages, once: WM_QUERYENDSESSION, WM_ENDSESSION(TRUE)");
+    ExpectIni(folder.Settings(), Saved(Num(at.hour), Num(at.minute), L"30", askFirst ? L"1" : L"0", L"1", L"0"),
+              L"settings written on the way out");
+    // A second request would end a session again: a fresh listener hears none.
+    SessionRecorder after;
+    ExpectNoEndOfSession(after);
+}
+
+void MenuExitWhileAsking() {
+    AppFolder folder;
+    SessionRecorder recorder;
+    Velmora v(folder);
+    if (!v.Start() || !v.WaitForm()) return;
+    Clock at = ArmForThisMinute(v);
+    Box box = WaitBox(v.Pid(), 5000);
+    if (!ExpectQuestion(box)) return;
+    IconMenu menu(v);
+    if (!menu.Open()) return;
+    ExpectEq(DescribeMenu(menu.Items()), ClockCaption(at.hour, at.minute) + L" (grey) | ---- | 再設定 | 終了する",
+             L"icon menu while asking");
+    menu.Choose(L"終了する");
+    ExpectExit(v, 10000, L"終了する while asking");
+    ExpectIni(folder.Settings(), Saved(Num(at.hour), Num(at.minute), L"30", L"1", L"1", L"0"),
+              L"settings written on the way out");
+    ExpectNoEndOfSession(recorder);
+}
+
+void Countdown() {
+    AppFolder folder;
+    folder.WriteSettings("[Time]\r\nExitTimer=2\r\n[Option]\r\nmode2=0\r\n");
+    Velmora v(folder);
+    if (!v.Start() || !v.WaitForm()) return;
+
+    // Two minutes, re-set after the first.
+    AwayFromMinuteEdge();
+    Click(v.Control("BitBtn1"));
+    WaitArmedLook(v, L"armed for 2 minutes");
+    ExpectMenu(v, L"残り2分 (grey) | ---- | 再設定 | 終了する", L"icon menu after arming");
+    DWORD nextMinute = (GetTickCount() / 60000 + 1) * 60000;
+    Log(Fmt(L"waiting %lu s for the uptime clock's next minute", (nextMinute - GetTickCount()) / 1000 + 2));
+    WaitUntil([&] { return GetTickCount() >= nextMinute + 2000; }, 65000, 250);
+    ExpectMenu(v, L"残り1分 (grey) | ---- | 再設定 | 終了する", L"icon menu a minute on");
+    {
+        IconMenu menu(v);
+        if (menu.Open()) menu.Choose(L"再設定");
+    }
+    Expect(WaitUntil([&] { return v.FormShown(); }, 5000), L"再設定 shows the window again");
+    ExpectEq(v.Text("ExitTimer"), L"1", L"the minutes left in the countdown edit");
+    Log(v.TaskbarButtonShown() ? L"taskbar button back after 再設定" : L"taskbar button still hidden after 再設定");
+    ExpectMenu(v, L"残り1分 (grey) | ---- | 再設定 (grey) | 終了する", L"icon menu after 再設定: disarmed");
+
+    // The one minute left, armed again.
+    Click(v.Control("BitBtn1"));
+    DWORD armed = GetTickCount();
+    WaitArmedLook(v, L"armed for 1 minute");
+    Box box = WaitBox(v.Pid(), 61000 - std::min<DWORD>(GetTickCount() - armed, 61000));
+    Log(Fmt(L"the question came %lu s after arming", (GetTickCount() - armed) / 1000));
+    if (!Expect(box.hwnd != nullptr, L"the one-minute countdown fired within 61 s") || !ExpectQuestion(box)) return;
+    ExpectMenu(v, L"残り0分 (grey) | ---- | 再設定 | 終了する", L"icon menu while asking");
+    Answer(box, IDNO, L"No");
+    ExpectExit(v, 10000, L"after No");
+    ExpectIni(folder.Settings(), Saved(L"23", L"59", L"1", L"1", L"0", L"0"), L"settings written on the way out");
+}
+
+void ClockMenuAndReset() {
+    AppFolder folder;
+    Velmora v(folder);
+    if (!v.Start() || !v.WaitForm()) return;
+    Clock now = Now();
+    int hour = 7, minute = (now.hour == 7 && now.minute == 5) ? 6 : 5;
+    SetText(v.Control("hour"), Num(hour));
+    SetText(v.Control("minute"), Num(minute));
+    Click(v.Control("BitBtn1"));
+    WaitArmedLook(v, L"設定終了");
+    Expect(v.IconShown(), L"icon in the notification area");
+    ExpectMenu(v, ClockCaption(hour, minute) + L" (grey) | ---- | 再設定 | 終了する", L"icon menu when armed");
+    {
+        IconMenu menu(v);
+        if (menu.Open()) menu.Choose(L"再設定");
+    }
+    Expect(WaitUntil([&] { return v.FormShown(); }, 5000), L"再設定 shows the window again");
+    Log(v.TaskbarButtonShown() ? L"taskbar button back after 再設定" : L"taskbar button still hidden after 再設定");
+    ExpectEq(v.Text("hour"), Num(hour), L"hour after 再設定");
+    ExpectEq(v.Text("minute"), Num(minute), L"minute after 再設定");
+    ExpectEq(v.Text("ExitTimer"), L"30", L"countdown minutes after 再設定");
+    ExpectMenu(v, ClockCaption(hour, minute) + L" (grey) | ---- | 再設定 (grey) | 終了する",
+               L"icon menu after 再設定: disarmed");
+    Click(v.Control("BitBtn3"));
+    ExpectExit(v, 10000, L"ソフトの終了");
+    ExpectIni(folder.Settings(), Saved(Num(hour), Num(minute), L"30", L"1", L"1", L"0"), L"settings saved");
+}
+
+void BadNumber() {
+    struct Row {
+        const wchar_t* hour;
+        const wchar_t* minute;
+        const wchar_t* message;
+        const wchar_t* savedHour;  // what converted before the bad text stays
+    };
+    const Row rows[] = {
+        {L"abc", L"59", L"'abc' は整数ではありません.", L"23"},
+        {L"7", L"5分", L"'5分' は整数ではありません.", L"7"},
+    };
+    for (const Row& row : rows) {
+        Log(L"hour " + Quoted(row.hour) + L", minute " + Quoted(row.minute));
+        AppFolder folder;
+        Velmora v(folder);
+        if (!v.Start() || !v.WaitForm()) return;
+        SetText(v.Control("hour"), row.hour);
+        SetText(v.Control("minute"), row.minute);
+        Click(v.Control("BitBtn1"));
+        Box box = WaitBox(v.Pid(), 5000);
+        if (!Expect(box.hwnd != nullptr, L"an error box appeared")) continue;
+        ExpectEq(box.caption, L"Velmora", L"error box caption");
+        ExpectEq(box.text, row.message, L"error box text");
+        Expect(box.buttons.size() == 1 && box.ById(IDOK), L"error box has one OK button");
+        Expect(v.FormShown() && v.TaskbarButtonShown(), L"not armed: window and taskbar button stay");
+        Answer(box, IDOK, L"OK");
+        Expect(v.FormShown(), L"window still shown after OK");
+        ExpectMenu(v, L"残りｘ分 (grey) | ---- | 再設定 (grey) | 終了する", L"icon menu: not armed");
+        Click(v.Control("BitBtn3"));
+        ExpectExit(v, 10000, L"ソフトの終了");
+        ExpectIni(folder.Settings(), Saved(row.savedHour, L"59", L"30", L"1", L"1", L"0"), L"settings saved");
+    }
+}
+
+void StartupShortcut() {
+    std::wstring startup = StartupFolder();
+    if (!Expect(!startup.empty(), L"the shell reports a Startup folder: " + startup)) return;
+    std::wstring lnk = JoinPath(startup, L"Velmora.lnk");
+    DeleteFileW(lnk.c_str());
+
+    AppFolder folder;
+    Velmora v(folder);
+    if (!v.Start() || !v.WaitForm()) return;
+    v.SelectPage(1);
+    struct Step {
+        const char* button;
+        const wchar_t* message;
+        bool linkAfter;
+    };
+    const Step steps[] = {
+        {"BitBtn4", L"スタートアップに登録しました", true},
+        {"BitBtn4", L"すでに登録済みです", true},
+        {"BitBtn5", L"スタートアップから削除しました", false},
+        {"BitBtn5", L"スタートアップから削除しました", false},
+    };
+    for (const Step& step : steps) {
+        std::wstring caption = v.Text(step.button);
+        Click(v.Control(step.button));
+        Box box = WaitBox(v.Pid(), 5000);
+        if (!Expect(box.hwnd != nullptr, caption + L": a box appeared")) return;
+        ExpectEq(box.text, step.message, caption + L": box text");
+        Answer(box, IDOK, L"OK");
+        Expect(FileExists(lnk) == step.linkAfter, caption + (step.linkAfter ? L": " + lnk + L" there" : L": gone"));
+        if (step.linkAfter && FileExists(lnk)) {
+            Shortcut s = ReadShortcut(lnk);
+            Expect(s.ok, L"the shortcut reads back as a shell link");
+            Expect(EndsWithNoCase(s.path, L"\\Velmora.exe") && SameNoCase(s.path, folder.Exe()),
+                   L"shortcut target " + Quoted(s.path) + L" is " + folder.Exe());
+            ExpectEq(s.arguments, L"s", L"shortcut arguments");
+        }
+    }
+    Click(v.Control("BitBtn3"));
+    ExpectExit(v, 10000, L"ソフトの終了");
+    DeleteFileW(lnk.c_str());
+}
+
+void AutoStartSwitch() {
+    struct Row {
+        const wchar_t* argument;
+        bool arms;
+        int tray;  // 1: no icon while armed
+    };
+    // ピ is 0x83 0x73 in code page 932: its second byte is an 's'.
+    const Row rows[] = {{L"s", true, 0}, {L"S", true, 1}, {L"ピ", false, 0}};
+    for (const Row& row : rows) {
+        Log(L"argument " + Quoted(row.argument) + Fmt(L", tray=%d", row.tray));
+        AppFolder folder;
+        Clock later = FarFromNow();
+        folder.WriteSettings(Settings(later.hour, later.minute, 30, 1, 1, row.tray));
+        Velmora v(folder);
+        if (!v.Start(row.argument)) return;
+        if (!Expect(WaitUntil([&] { return v.Form() != nullptr; }, 15000), L"the window was made")) return;
+        if (row.arms) {
+            WaitArmedLook(v, L"started armed");
+            Pause(500);
+            Expect(v.IconShown() == (row.tray == 0),
+                   row.tray ? L"no icon in the notification area (tray=1)" : L"icon in the notification area");
+            ExpectMenu(v, ClockCaption(later.hour, later.minute) + L" (grey) | ---- | 再設定 | 終了する",
+                       L"icon menu: armed");
+            IconMenu menu(v);
+            if (menu.Open()) menu.Choose(L"終了する");
+        } else {
+            v.WaitForm();
+            Pause(3000);
+            Expect(v.FormShown() && v.TaskbarButtonShown(), L"not armed: window and taskbar button stay");
+            ExpectMenu(v, L"残りｘ分 (grey) | ---- | 再設定 (grey) | 終了する", L"icon menu: not armed");
+            Click(v.Control("BitBtn3"));
+        }
+        ExpectExit(v, 10000, L"quit");
+    }
+}
+
+void ReadOnlySettings() {
+    AppFolder folder;
+    // Spelled differently from what Velmora writes, so that it must write.
+    const std::string text = "[Time]\r\nhour=$08\r\nminute=15\r\nExitTimer=30\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n";
+    folder.WriteSettings(text);
+    Expect(SetFileAttributesW(folder.Settings().c_str(), FILE_ATTRIBUTE_READONLY) != FALSE,
+           L"Velmora.ini made read-only");
+    Velmora v(folder);
+    if (!v.Start() || !v.WaitForm()) return;
+    ExpectEq(v.Text("hour"), L"8", L"read-only settings still load");
+    Click(v.Control("BitBtn3"));
+    Box box = WaitBox(v.Pid(), 10000);
+    if (Expect(box.hwnd != nullptr, L"a box on closing")) {
+        Expect(ContainsNoCase(box.text, folder.Settings()), L"box names the file: " + Quoted(box.text));
+        Expect(box.text.find(L"に書き込めません.") != std::wstring::npos, L"box says に書き込めません.");
+        Answer(box, IDOK, L"OK");
+    }
+    ExpectExit(v, 10000, L"after the box");
+    std::vector<std::wstring> lines = ReadLines(folder.Settings());
+    Expect(!lines.empty() && lines[1] == L"hour=$08", L"the read-only file is unchanged");
+    SetFileAttributesW(folder.Settings().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The live window against the designed table, then two keys.
+void Window() {
+    AppFolder folder;
+    Clock later = FarFromNow();
+    folder.WriteSettings(Settings(later.hour, later.minute, 45, 1, 1, 0));
+    CopyFileTo(g_setup.helpPage, JoinPath(folder.Dir(), L"Velmora.html"));
+    PageOpenRecorder pages;
+    Velmora v(folder);
+    if (!v.Start() || !v.WaitForm()) return;
+    HWND form = v.Form();
+
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    ExpectEq(dpi, g_setup.dpi, L"the desktop's DPI");
+    auto scaled = [&](int designed) { return MulDiv(designed, dpi, 96); };
+    auto fits = [&](long actual, int designed) {
+        long want = scaled(designed);
+        return dpi == 96 ? actual == want : (actual >= want - 1 && actual <= want + 1);
+    };
+
+    ExpectEq(TextOf(form), L"Velmora", L"caption");
+    RECT client{};
+    GetClientRect(form, &client);
+    Expect(fits(client.right, DesignedClientWidth) && fits(client.bottom, DesignedClientHeight),
+           Fmt(L"client size %ldx%ld (designed %dx%d)", client.right, client.bottom, DesignedClientWidth,
+               DesignedClientHeight));
+    Expect(!(GetWindowLongW(form, GWL_STYLE) & WS_SYSMENU), L"no system menu");
+
+    const std::wstring edits[][2] = {{L"hour", Num(later.hour)}, {L"minute", Num(later.minute)}, {L"ExitTimer", L"45"}};
+    for (const LiveControl& c : MapControls(form)) {
+        const DesignedControl& row = *c.row;
+        std::wstring name = Designed(row.name) + L" (" + KindName(row.kind) + L")";
+        if (!Expect(c.hwnd != nullptr, name + L" present")) continue;
+        std::wstring cls = ClassOf(c.hwnd);
+        Expect(SameNoCase(cls, NativeClass(row.kind)), name + L" class " + cls);
+
+        LONG style = GetWindowLongW(c.hwnd, GWL_STYLE), type = style & 0x0F;
+        if (row.kind == ControlKind::BitBtn || row.kind == ControlKind::Button)
+            Expect(type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON, name + L" is a push button");
+        if (row.kind == ControlKind::RadioButton)
+            Expect(type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON, name + L" is a radio button");
+        if (row.kind == ControlKind::CheckBox)
+            Expect(type == BS_CHECKBOX || type == BS_AUTOCHECKBOX, name + L" is a check box");
+
+        std::wstring expected = ShownCaption(row);
+        for (const auto& e : edits)
+            if (Designed(row.name) == e[0]) expected = e[1];
+        HWND textWindow = c.hwnd;
+        if (row.kind == ControlKind::GroupBox) {
+            textWindow = nullptr;
+            for (HWND child : ChildrenOf(c.hwnd))
+                if (SameNoCase(ClassOf(child), L"Button") && (GetWindowLongW(child, GWL_STYLE) & 0x0F) == BS_GROUPBOX)
+                    textWindow = child;
+            RECT inner{}, frame = PlaceIn(textWindow, c.hwnd);
+            GetClientRect(c.hwnd, &inner);
+            Expect(textWindow && frame.left == 0 && frame.top == 0 && frame.right == inner.right &&
+                       frame.bottom == inner.bottom,
+                   name + L" drawn by a group frame covering it");
+        }
+        if (row.kind != ControlKind::UpDown && row.kind != ControlKind::PageControl)
+            ExpectEq(TextOf(textWindow), expected, name + L" text");
+
+        bool enabledWanted = !(std::strcmp(row.name, "ExitTimer") == 0 || std::strcmp(row.name, "Label3") == 0);
+        Expect((IsWindowEnabled(c.hwnd) != FALSE) == enabledWanted,
+               name + (enabledWanted ? L" enabled" : L" disabled (clock mode)"));
+
+        RECT r = PlaceIn(c.hwnd, c.container);
+        long w = r.right - r.left, h = r.bottom - r.top;
+        // Right and bottom edges are scaled, the size is what is left between them.
+        bool placed = fits(r.left, row.left) && fits(r.top, row.top) && fits(r.right, row.left + row.width) &&
+                      fits(r.bottom, row.top + row.height);
+        Expect(placed, name + Fmt(L" at %ld,%ld %ldx%ld in its parent; designed %d,%d %dx%d", r.left, r.top, w, h,
+                                  row.left, row.top, row.width, row.height) +
+                           (dpi == 96 ? L"" : Fmt(L" -> %d,%d %dx%d", scaled(row.left), scaled(row.top),
+                                                  scaled(row.left + row.width) - scaled(row.left),
+                                                  scaled(row.top + row.height) - scaled(row.top))));
+    }
+
+    HWND tabs = v.Control("PageControl1");
+    std::wstring tabTexts;
+    for (const std::wstring& t : TabTexts(tabs)) tabTexts += (tabTexts.empty() ? L"" : L" | ") + t;
+    ExpectEq(tabTexts, L"動作設定Ⅰ | 動作設定Ⅱ | About", L"tabs");
+    Expect(IsWindowVisible(v.Control("TabSheet1")) && !IsWindowVisible(v.Control("TabSheet2")) &&
+               !IsWindowVisible(v.Control("TabSheet3")),
+           L"the first page is the one shown");
+
+    // Alt+H: the help button.
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &gui);
+    HWND focus = gui.hwndFocus ? gui.hwndFocus : form;
+    Log(L"focus on " + ClassOf(focus) + L" " + Quoted(TextOf(focus)));
+    PostKey(focus, 'H', true);
+    std::wstring page = JoinPath(folder.Dir(), L"Velmora.html");
+    bool opened = WaitUntil(
+        [&] {
+            for (const std::wstring& p : pages.Opened())
+                if (SameNoCase(p, page)) return true;
+            return false;
+        },
+        10000, 100);
+    std::wstring seen;
+    for (const std::wstring& p : pages.Opened()) seen += Quoted(p) + L" ";
+    Expect(opened, L"Alt+H opened the help page " + page + L"; opened: " + seen);
+    Expect(v.Running() && v.FormShown() && !FindBox(v.Pid()).hwnd, L"after Help: still running, window shown, no box");
+
+    // Enter in an edit presses 設定終了.
+    HWND hour = v.Control("hour");
+    PostMessageW(hour, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(hour, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    Settle(hour, 200);
+    PostKey(hour, VK_RETURN);
+    WaitArmedLook(v, L"Enter in the hour edit");
+    ExpectMenu(v, ClockCaption(later.hour, later.minute) + L" (grey) | ---- | 再設定 | 終了する", L"icon menu: armed");
+    IconMenu menu(v);
+    if (menu.Open()) menu.Choose(L"終了する");
+    ExpectExit(v, 10000, L"終了する");
+}
+
+void Pictures() {
+    AppFolder folder;
+    Velmora v(folder);
+    if (!v.Start() || !v.WaitForm()) return;
+    HWND form = v.Form();
+    Settle(form, 500);
+    Screenshot(L"page1", WindowRect(form));
+    for (int page = 1; page < 3; ++page) {
+        v.SelectPage(page);
+        Settle(form, 500);
+        Screenshot(Fmt(L"page%d", page + 1), WindowRect(form));
+    }
+    v.SelectPage(0);
+    ArmForThisMinute(v);
+    Box box = WaitBox(v.Pid(), 5000);
+    if (!ExpectQuestion(box)) return;
+    Settle(box.hwnd, 500);
+    Screenshot(L"question", WindowRect(box.hwnd));
+    IconMenu menu(v);
+    if (menu.Open()) {
+        Settle(menu.Window(), 500);
+        Screenshot(L"menu", menu.Rect());
+        Log(L"icon menu: " + DescribeMenu(menu.Items()));
+        menu.Close();
+    }
+    Answer(box, IDNO, L"No");
+    ExpectExit(v, 10000, L"after No");
+}
+
+struct Scenario {
+    const wchar_t* name;
+    void (*run)();
+};
+
+const Scenario kScenarios[] = {
+    {L"first_start", FirstStart},
+    {L"odd_settings", OddSettings},
+    {L"question_no", QuestionNo},
+    {L"shutdown_after_yes", [] { Shutdown(true); }},
+    {L"shutdown_without_question", [] { Shutdown(false); }},
+    {L"menu_exit_while_asking", MenuExitWhileAsking},
+    {L"countdown", Countdown},
+    {L"clock_menu_and_reset", ClockMenuAndReset},
+    {L"bad_number", BadNumber},
+    {L"startup_shortcut", StartupShortcut},
+    {L"autostart_switch", AutoStartSwitch},
+    {L"readonly_settings", ReadOnlySettings},
+    {L"window", Window},
+    {L"pictures", Pictures},
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc >= 3 && std::wstring(argv[1]) == L"--record-session") return RunRecorder(argv[2]);
+    if (argc >= 4 && std::wstring(argv[1]) == L"--record-open") return RunOpenRecorder(argv[2], argv[3]);
+    if (argc < 2) {
+        Log(L"usage: velmora_e2e SCENARIO --velmora EXE --run DIR [--help-page FILE] [--dpi N]");
+        return 2;
+    }
+    for (int i = 2; i + 1 < argc; i += 2) {
+        std::wstring option = argv[i], value = argv[i + 1];
+        if (option == L"--velmora") g_setup.velmoraExe = DosPath(value);
+        if (option == L"--run") g_setup.runDir = DosPath(value);
+        if (option == L"--help-page") g_setup.helpPage = DosPath(value);
+        if (option == L"--dpi") g_setup.dpi = _wtoi(value.c_str());
+    }
+    const Scenario* scenario = nullptr;
+    for (const Scenario& s : kScenarios)
+        if (argv[1] == std::wstring(s.name)) scenario = &s;
+    if (!scenario || g_setup.velmoraExe.empty() || g_setup.runDir.empty()) {
+        Log(std::wstring(L"unknown scenario or missing --velmora/--run: ") + argv[1]);
+        return 2;
+    }
+    Log(std::wstring(L"scenario ") + scenario->name + Fmt(L" at %d DPI in ", g_setup.dpi) + g_setup.runDir);
+    scenario->run();
+    Log(Failures() ? Fmt(L"%d check(s) failed", Failures()) : std::wstring(L"all checks passed"));
+    return Failures() ? 1 : 0;
+}
