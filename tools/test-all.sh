@@ -13,3 +13,12 @@ ctest --preset native -j "$(nproc)"
 
 echo "== fuzzing: the integer read rule and the profile-file reader, bounded"
 FUZZ_SECONDS="${FUZZ_SECONDS:-10}" bash fuzz/run-bounded.sh
+
+echo "== win32: Velmora.exe, the backend and end-to-end scenarios under Wine"
+cmake --preset win32 >/dev/null
+cmake --build --preset win32
+# Wine tests share one Wine session per DPI; a few at a time keeps them steady.
+status=0
+ctest --preset win32 -j 4 || status=$?
+bash tools/wine-env.sh stop >/dev/null 2>&1 || true
+exit $status
