@@ -4,5 +4,5 @@
 namespace about {
 constexpr const char* Homepage = "https://velmora.example.jp/";
 constexpr const char* MailAddress = "support@velmora.example.jp";
-constexpr const char* RightsNotice = "Copyright (C) 2026 Velmora 開発チーム. All rights reserved.";
+constexpr const char* RightsNotice = "Copyright (C) 2026 Velmora 開発チーム";
 }  // namespace about
