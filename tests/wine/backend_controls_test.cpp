@@ -116,7 +116,7 @@ class TestForm : public TForm {
 public:
     TBitBtn *ok, *help;
     TPageControl* pages;
-    TTabSheet *sheet1, *sheet2;
+    TTabSheet *sheet1, *sheet2, *sheet3;
     TGroupBox *timeGroup, *modeGroup;
     TEdit *hour, *minutes;
     TUpDown *hourSpin, *minutesSpin;
@@ -137,6 +137,9 @@ public:
         pages = Make<TPageControl>(this, this, 8, 8, 385, 169, 2, "");
         sheet1 = Make<TTabSheet>(this, pages, 4, 24, 377, 141, 0, "動作設定Ⅰ");
         sheet2 = Make<TTabSheet>(this, pages, 4, 24, 377, 141, 1, "ソフトの設定");
+        sheet3 = new TTabSheet(this);  // no designed place
+        sheet3->SetParent(pages);
+        sheet3->SetCaption("About");
         timeGroup = Make<TGroupBox>(this, sheet1, 8, 8, 361, 65, 0, "特定の時間（設定１）");
         timeGroup->Hint = "指定した時間にwindowsを終了します";
         timeGroup->ShowHint = true;
@@ -173,6 +176,17 @@ public:
         mode2->OnClick = [this](TObject*) { events.push_back("mode2"); };
         trayBox->OnClick = [this](TObject*) { events.push_back(trayBox->Checked() ? "tray on" : "tray off"); };
         events.clear();  // the designed check above is not user input
+    }
+
+    // The end of the session is recorded here instead of ending the test.
+    int sessionEnds = 0;
+    void Dispatch(TMessage& message) override {
+        if (message.Msg == WM_ENDSESSION) {
+            ++sessionEnds;
+            message.Result = 0;
+            return;
+        }
+        TForm::Dispatch(message);
     }
 
     ~TestForm() override {
@@ -245,8 +259,8 @@ TEST_F(BackendControls, NativeControlsShowThePortableTextInUtf16) {
     }
 
     // The tab captions are the sheets'.
-    const wchar_t* tabs[] = {L"動作設定Ⅰ", L"ソフトの設定"};
-    for (int i = 0; i < 2; ++i) {
+    const wchar_t* tabs[] = {L"動作設定Ⅰ", L"ソフトの設定", L"About"};
+    for (int i = 0; i < 3; ++i) {
         wchar_t text[64] = L"";
         TCITEMW item{};
         item.mask = TCIF_TEXT;
@@ -352,6 +366,9 @@ TEST_F(BackendControls, ControlsSitAtTheirDesignedPlacesInTheirParents) {
         {form->hourSpin, form->timeGroup, ScaledRect(49, 24, 15, 20)},
         {form->minutesSpin, form->timeGroup, ScaledRect(137, 24, 15, 20)},
         {form->mode2, form->modeGroup, ScaledRect(80, 24, 57, 17)},
+        {form->hourLabel, form->timeGroup, ScaledRect(72, 28, 12, 12)},
+        {form->sheet1, form->pages, ScaledRect(4, 24, 377, 141)},
+        {form->sheet2, form->pages, ScaledRect(4, 24, 377, 141)},
         {form->trayBox, form->sheet2, ScaledRect(16, 56, 177, 17)},
     };
     for (const Row& row : rows) {
@@ -364,15 +381,13 @@ TEST_F(BackendControls, ControlsSitAtTheirDesignedPlacesInTheirParents) {
     GetClientRect(Hwnd(form), &client);
     EXPECT_TRUE(SameRect(client, ScaledRect(0, 0, 400, 216)));
 
-    // Each sheet fills the tab control's display area, whatever its designed place.
+    // A sheet without a designed place fills the tab control's display area.
     HWND tabs = Hwnd(form->pages);
     RECT display;
     GetClientRect(tabs, &display);
     TabCtrl_AdjustRect(tabs, FALSE, &display);
-    for (TTabSheet* sheet : {form->sheet1, form->sheet2}) {
-        EXPECT_EQ(GetParent(Hwnd(sheet)), tabs);
-        EXPECT_TRUE(SameRect(PlaceOf(Hwnd(sheet)), display));
-    }
+    EXPECT_EQ(GetParent(Hwnd(form->sheet3)), tabs);
+    EXPECT_TRUE(SameRect(PlaceOf(Hwnd(form->sheet3)), display));
     EXPECT_TRUE(GetWindowLongW(Hwnd(form->sheet1), GWL_STYLE) & WS_VISIBLE);
     EXPECT_FALSE(GetWindowLongW(Hwnd(form->sheet2), GWL_STYLE) & WS_VISIBLE);
 }
@@ -687,8 +702,13 @@ TEST(BackendApplication, TheApplicationWindowCarriesTheButtonAndClosesTheMainFor
         EXPECT_LE(std::abs((placed.left + placed.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2), 1);
         EXPECT_LE(std::abs((placed.top + placed.bottom) / 2 - GetSystemMetrics(SM_CYSCREEN) / 2), 1);
 
-        // The session's questions go to the main form, which never refuses.
+        // The session's questions go to the main form, which never refuses;
+        // its end reaches the program once, however many windows are told.
         EXPECT_EQ(SendMessageW(app, WM_QUERYENDSESSION, 0, 0), 1);
+        SendMessageW(app, WM_ENDSESSION, TRUE, 0);
+        SendMessageW(form, WM_ENDSESSION, TRUE, 0);
+        SendMessageW(app, WM_ENDSESSION, TRUE, 0);
+        EXPECT_EQ(main->sessionEnds, 1);
         ShowWindow(app, SW_HIDE);
         EXPECT_FALSE(IsWindowVisible(app));
         EXPECT_TRUE(IsWindowVisible(form));
@@ -702,6 +722,9 @@ TEST(BackendApplication, TheApplicationWindowCarriesTheButtonAndClosesTheMainFor
         // loop runs; terminated, the loop returns at once.
         sys::RunMessageLoop(application);
         EXPECT_EQ(TextOf(app), L"ソフト");
+        // And no wake-up is left behind to close the boxes of the way out.
+        MSG left;
+        EXPECT_FALSE(PeekMessageW(&left, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
         TApplication::ExitStep();
     }
     Application = outer;

@@ -38,6 +38,7 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             break;
         case WM_QUERYENDSESSION:
         case WM_ENDSESSION:
+            if (RepeatedEndOfSession(msg, wp)) return 0;
             if (Application && Application->MainForm()) {
                 TMessage m;
                 m.Msg = msg;
@@ -53,6 +54,15 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return ::DefWindowProcW(hwnd, msg, wp, lp);
 }
 }  // namespace
+
+bool RepeatedEndOfSession(UINT msg, WPARAM wp) {
+    static bool delivered = false;
+    if (msg != WM_ENDSESSION || !wp) return false;
+    if (delivered) return true;
+    delivered = true;
+    return false;
+}
+
 }  // namespace win32
 
 THandle sys::CreateApplicationWindow(TApplication& application) {

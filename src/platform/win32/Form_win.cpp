@@ -134,6 +134,7 @@ LRESULT CALLBACK FormPeer::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return ::DefWindowProcW(hwnd, msg, wp, lp);
     }
     if (self->live_) {
+        if (RepeatedEndOfSession(msg, wp)) return 0;
         TMessage m;
         m.Msg = msg;
         m.WParam = static_cast<std::uint32_t>(wp);

@@ -29,6 +29,9 @@ void sys::RunMessageLoop(TApplication& application) {
         if (got == 0) continue;  // the wake-up; Terminated says whether to stop
         win32::Deliver(msg);
     }
+    // A wake-up still waiting would end at once every message box the
+    // program shows while it closes (a settings file it cannot write).
+    ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
 void sys::ProcessMessages() {

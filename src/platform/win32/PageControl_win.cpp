@@ -38,7 +38,10 @@ public:
     }
 
     RECT ChildRect(const TControl& child) const override {
-        if (dynamic_cast<const TTabSheet*>(&child)) return DisplayRect();
+        // A sheet keeps the place the designer gave it (the display area
+        // there); one without a place fills the display area here.
+        const TBounds& b = child.Bounds();
+        if (dynamic_cast<const TTabSheet*>(&child) && (b.Width <= 0 || b.Height <= 0)) return DisplayRect();
         return WinPeer::ChildRect(child);
     }
 

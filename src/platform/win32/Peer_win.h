@@ -5,15 +5,6 @@
 #include "Windows_win.h"
 
 class TCustomForm;
-class TButton;
-class TEdit;
-class TLabel;
-class TRadioButton;
-class TCheckBox;
-class TGroupBox;
-class TPageControl;
-class TTabSheet;
-class TUpDown;
 
 namespace win32 {
 
@@ -92,6 +83,11 @@ LRESULT StaticTextColours(HDC dc, const TControl& control);
 // Keyboard navigation in the designed tab order.
 HWND FirstTabStop(TCustomForm& form);
 bool HandleNavigationKey(const MSG& msg);
+
+// The system may tell every window of ours that the session ends, and the
+// next one while the program still carries out the first: the end of the
+// session reaches the program once. True for a repeat, to be dropped.
+bool RepeatedEndOfSession(UINT msg, WPARAM wp);
 
 // The form a window of ours belongs to, if it is one of our forms' windows.
 TCustomForm* FormOfWindow(HWND hwnd);

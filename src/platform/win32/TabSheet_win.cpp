@@ -39,9 +39,6 @@ public:
                 // The caption is the tab's.
                 if (auto* pages = dynamic_cast<TPageControl*>(sheet_.Parent())) PageControlLayoutChanged(*pages);
                 break;
-            case Prop::Bounds:
-                ApplyBounds();  // the page control decides where a sheet goes
-                break;
             default:
                 WinPeer::Changed(what);
         }

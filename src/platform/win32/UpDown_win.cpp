@@ -22,7 +22,7 @@ public:
     bool OnNotify(NMHDR& header, LRESULT& result) override {
         if (header.code != UDN_DELTAPOS) return false;
         auto& change = reinterpret_cast<NMUPDOWN&>(header);
-        if (change.iDelta != 0) spin_.UserStep(change.iDelta > 0 ? -1 : +1);
+        if (change.iDelta != 0) spin_.UserStep(change.iDelta > 0 ? +1 : -1);
         result = TRUE;  // refused: the number lives in the portable spinner
         return true;
     }

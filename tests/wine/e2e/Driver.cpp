@@ -205,12 +205,6 @@ std::vector<IniEntry> ReadIni(const std::wstring& path) {
     return entries;
 }
 
-std::wstring IniValue(const std::vector<IniEntry>& ini, const std::wstring& section, const std::wstring& key) {
-    for (const IniEntry& e : ini)
-        if (SameNoCase(e.section, section) && SameNoCase(e.key, key)) return e.value;
-    return L"<missing>";
-}
-
 bool ExpectIni(const std::wstring& path, std::vector<IniEntry> expected, const std::wstring& what) {
     std::vector<IniEntry> actual = ReadIni(path);
     auto describe = [](const std::vector<IniEntry>& list) {
@@ -251,8 +245,8 @@ void DeleteTree(const std::wstring& dir) {
 AppFolder::AppFolder() : dir_(JoinPath(g_setup.runDir, L"app")) {
     DeleteTree(dir_);
     CreateDirectoryW(g_setup.runDir.c_str(), nullptr);
-    ok_ = CreateDirectoryW(dir_.c_str(), nullptr) && CopyFileTo(g_setup.velmoraExe, Exe());
-    Expect(ok_, L"fresh folder " + dir_ + L" with a copy of " + g_setup.velmoraExe);
+    Expect(CreateDirectoryW(dir_.c_str(), nullptr) && CopyFileTo(g_setup.velmoraExe, Exe()),
+           L"fresh folder " + dir_ + L" with a copy of " + g_setup.velmoraExe);
 }
 
 // ---- windows ----
@@ -512,7 +506,7 @@ class Exchange {
 public:
     Exchange() {
         wchar_t name[64];
-        ExchangeName(name, 64, GetCurrentProcessId());
+        ExchangeName(name, GetCurrentProcessId());
         map_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kExchangeChars * sizeof(wchar_t),
                                   name);
         if (map_) view_ = static_cast<wchar_t*>(MapViewOfFile(map_, FILE_MAP_ALL_ACCESS, 0, 0, 0));
@@ -655,6 +649,13 @@ std::vector<std::wstring> TabTexts(HWND tabs) {
     return lines;
 }
 
+bool MeasureText(HWND label, int& textWidth, int& labelWidth) {
+    Exchange exchange;
+    std::vector<std::wstring> lines;
+    if (!exchange.Ask(label, kMeasureText, lines) || lines.empty()) return false;
+    return swscanf(lines.front().c_str(), L"%d %d", &textWidth, &labelWidth) == 2;
+}
+
 // ---- the end of the session ----
 
 namespace {
@@ -781,34 +782,52 @@ Shortcut ReadShortcut(const std::wstring& lnk) {
 }
 
 namespace {
+// The machine's classes: Wine's shell reads no per-user ones.
 const wchar_t kPageClass[] = L"Software\\Classes\\VelmoraE2E.page";
 const wchar_t kHtmlKey[] = L"Software\\Classes\\.html";
+const wchar_t kPageClassName[] = L"VelmoraE2E.page";
 
-bool SetDefault(const wchar_t* key, const std::wstring& value) {
+bool SetDefault(const std::wstring& key, const std::wstring& value) {
     HKEY h;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) !=
+        ERROR_SUCCESS)
         return false;
     LONG rc = RegSetValueExW(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                              static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(h);
     return rc == ERROR_SUCCESS;
 }
+
+std::wstring GetDefault(const std::wstring& key) {
+    wchar_t value[256] = L"";
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+        return L"";
+    return value;
+}
 }  // namespace
 
 PageOpenRecorder::PageOpenRecorder() : log_(JoinPath(g_setup.runDir, L"opened.log")) {
     DeleteFileW(log_.c_str());
+    // Only where no page handler is registered: this Wine has none.
+    std::wstring existing = GetDefault(kHtmlKey);
+    if (!existing.empty() && existing != kPageClassName) {
+        Expect(false, L"pages already open with " + existing + L": not replaced");
+        return;
+    }
     std::wstring command = L"\"" + OwnExe() + L"\" --record-open \"" + log_ + L"\" \"%1\"";
-    ok_ = SetDefault(kHtmlKey, L"VelmoraE2E.page") &&
-          SetDefault((std::wstring(kPageClass) + L"\\shell\\open\\command").c_str(), command);
+    ok_ = SetDefault(kHtmlKey, kPageClassName) &&
+          SetDefault(std::wstring(kPageClass) + L"\\shell\\open\\command", command);
     Expect(ok_, L"pages open through a recorder of ours");
 }
 
 PageOpenRecorder::~PageOpenRecorder() {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kPageClass);
-    RegDeleteTreeW(HKEY_CURRENT_USER, kHtmlKey);
+    if (!ok_) return;
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kPageClass);
+    if (GetDefault(kHtmlKey) == kPageClassName) RegDeleteTreeW(HKEY_LOCAL_MACHINE, kHtmlKey);
 }
 
-// ---- pictures ----
+// ---- help from outside Wine, and pictures ----
 
 RECT WindowRect(HWND hwnd) {
     RECT r{};
@@ -816,23 +835,61 @@ RECT WindowRect(HWND hwnd) {
     return r;
 }
 
+namespace {
+std::wstring UnixPath(const std::wstring& path) {
+    using ToUnix = char* (*)(LPCWSTR);
+    auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* unixPath = toUnix ? toUnix(path.c_str()) : nullptr;
+    if (!unixPath) return L"";
+    int n = MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, nullptr, 0);
+    std::wstring out(n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, unixPath, -1, &out[0], n);
+    out.resize(wcslen(out.c_str()));
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return out;
+}
+}  // namespace
+
+bool AskOutside(const std::wstring& request) {
+    std::wstring file = JoinPath(g_setup.runDir, L"request"), temp = file + L".tmp",
+                 answer = JoinPath(g_setup.runDir, L"answer");
+    DeleteFileW(answer.c_str());
+    std::wstring line = request + L"\n";
+    int n = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, &bytes[0], n, nullptr, nullptr);
+    bytes.resize(n - 1);
+    // Renamed into place whole, so the script never reads half a line.
+    bool sent = WriteBytes(temp, bytes) && MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING);
+    bool answered = sent && WaitUntil([&] { return FileExists(answer); }, 30000, 100);
+    std::vector<std::wstring> reply = ReadLines(answer);
+    DeleteFileW(answer.c_str());
+    return answered && !reply.empty() && reply.front() == L"ok";
+}
+
+bool Protect(const std::wstring& path, bool on) {
+    std::wstring unixPath = UnixPath(path);
+    return !unixPath.empty() && AskOutside((on ? L"protect " : L"unprotect ") + unixPath);
+}
+
+bool WritableFromHere(const std::wstring& path) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(f);
+    return true;
+}
+
 bool Screenshot(const std::wstring& name, RECT area) {
     const int margin = 6;
     int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     RECT r{std::max<LONG>(0, area.left - margin), std::max<LONG>(0, area.top - margin),
            std::min<LONG>(w, area.right + margin), std::min<LONG>(h, area.bottom + margin)};
-    std::wstring request = JoinPath(g_setup.runDir, L"shot.req"), temp = request + L".tmp",
-                 done = JoinPath(g_setup.runDir, L"shot.done");
-    DeleteFileW(done.c_str());
-    std::wstring line = Fmt(L"%ls %ld %ld %ld %ld\n", name.c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top);
-    std::string bytes(line.begin(), line.end());
-    bool sent = WriteBytes(temp, bytes) && MoveFileExW(temp.c_str(), request.c_str(), MOVEFILE_REPLACE_EXISTING);
-    bool taken = sent && WaitUntil([&] { return FileExists(done); }, 30000, 100);
-    std::vector<std::wstring> answer = ReadLines(done);
-    DeleteFileW(done.c_str());
-    return Expect(taken && !answer.empty() && answer.front() == L"ok",
-                  Fmt(L"picture %ls.png (%ldx%ld at %ld,%ld)", name.c_str(), r.right - r.left, r.bottom - r.top,
-                      r.left, r.top));
+    bool taken = AskOutside(
+        Fmt(L"shot %ls %ld %ld %ld %ld", name.c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top));
+    return Expect(taken, Fmt(L"picture %ls.png (%ldx%ld at %ld,%ld)", name.c_str(), r.right - r.left,
+                             r.bottom - r.top, r.left, r.top));
 }
 
 }  // namespace e2e

@@ -43,7 +43,6 @@ struct IniEntry {
 };
 // Every key of a settings file with its section, in file order.
 std::vector<IniEntry> ReadIni(const std::wstring& path);
-std::wstring IniValue(const std::vector<IniEntry>& ini, const std::wstring& section, const std::wstring& key);
 // Compares the whole file with the expected entries, whatever their order.
 bool ExpectIni(const std::wstring& path, std::vector<IniEntry> expected, const std::wstring& what);
 
@@ -66,11 +65,9 @@ public:
     std::wstring Exe() const { return JoinPath(dir_, L"Velmora.exe"); }
     std::wstring Settings() const { return JoinPath(dir_, L"Velmora.ini"); }
     bool WriteSettings(const std::string& text) const { return WriteBytes(Settings(), text); }
-    bool ok() const { return ok_; }
 
 private:
     std::wstring dir_;
-    bool ok_ = false;
 };
 
 // ---- windows ----
@@ -164,16 +161,16 @@ public:
     RECT Rect() const;
 
 private:
-    bool Hook();
     const Velmora& app_;
     HWND menu_ = nullptr;
-    HHOOK hook_ = nullptr;
 };
 // Opens the menu, reads it and closes it again.
 std::vector<MenuItem> ReadIconMenu(const Velmora& app);
 std::wstring DescribeMenu(const std::vector<MenuItem>& items);
 // Tab texts of a tab control of Velmora, read the same way.
 std::vector<std::wstring> TabTexts(HWND tabs);
+// How wide a label's text is in its own font, and how wide the label is.
+bool MeasureText(HWND label, int& textWidth, int& labelWidth);
 
 // ---- the end of the session ----
 
@@ -206,8 +203,8 @@ struct Shortcut {
 };
 Shortcut ReadShortcut(const std::wstring& lnk);
 
-// Makes the driver the handler of .html pages for the user, recording what
-// is opened; the handler goes again on destruction.
+// Makes the driver the handler of .html pages in this Wine, recording what is
+// opened; the handler goes again on destruction.
 class PageOpenRecorder {
 public:
     PageOpenRecorder();
@@ -220,10 +217,17 @@ private:
     bool ok_ = false;
 };
 
-// ---- pictures ----
+// ---- help from outside Wine: the scenario's script ----
+
+// One request line to the script that runs the driver; true when done.
+bool AskOutside(const std::wstring& request);
+// Makes a file unwritable even for the system's administrator (or undoes it):
+// a Wine run by root ignores the read-only attribute.
+bool Protect(const std::wstring& path, bool on);
+bool WritableFromHere(const std::wstring& path);
 
 RECT WindowRect(HWND hwnd);
-// Asks the scenario's script for a picture of that part of the screen.
+// A picture of that part of the screen, as NAME.png among the pictures.
 bool Screenshot(const std::wstring& name, RECT area);
 
 }  // namespace e2e

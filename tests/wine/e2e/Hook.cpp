@@ -1,6 +1,6 @@
 // The hook library: loaded into Velmora's window thread by the driver's
-// hook, it reads a menu or the tabs of a tab control there and writes them
-// into the driver's shared buffer. Nothing but the system is used, so it
+// hook, it reads a menu or the tabs of a tab control there, or measures a
+// label's text in its font, and writes that into the driver's shared buffer. Nothing but the system is used, so it
 // loads into any process.
 #include "InProcess.h"
 #include <commctrl.h>
@@ -58,9 +58,31 @@ void ReadTabs(HWND tabs, Writer& out) {
     }
 }
 
+void MeasureText(HWND label, Writer& out) {
+    wchar_t text[512] = L"";
+    GetWindowTextW(label, text, 512);
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    RECT needed{0, 0, 0, 0}, client{};
+    DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    // The last letter's blank after its ink is no loss when clipped.
+    int length = lstrlenW(text);
+    ABC last{};
+    if (length > 0 && GetCharABCWidthsW(dc, text[length - 1], text[length - 1], &last) && last.abcC > 0)
+        needed.right -= last.abcC;
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    GetClientRect(label, &client);
+    out.Put(L"OK\n");
+    out.Number(static_cast<unsigned>(needed.right - needed.left));
+    out.Put(L" ");
+    out.Number(static_cast<unsigned>(client.right));
+    out.Put(L"\n");
+}
+
 void Answer(HWND target, WPARAM what, DWORD driverPid) {
     wchar_t name[64];
-    e2e::ExchangeName(name, 64, driverPid);
+    e2e::ExchangeName(name, driverPid);
     HANDLE map = OpenFileMappingW(FILE_MAP_WRITE, FALSE, name);
     if (!map) return;
     if (auto* buffer = static_cast<wchar_t*>(MapViewOfFile(map, FILE_MAP_WRITE, 0, 0, 0))) {
@@ -69,6 +91,8 @@ void Answer(HWND target, WPARAM what, DWORD driverPid) {
             ReadMenu(target, out);
         else if (what == e2e::kReadTabs)
             ReadTabs(target, out);
+        else if (what == e2e::kMeasureText)
+            MeasureText(target, out);
         else
             out.Put(L"ERROR unknown request\n");
         UnmapViewOfFile(buffer);

@@ -17,11 +17,11 @@ constexpr DWORD kExchangeChars = 32768;
 enum ReadRequest : WPARAM {
     kReadMenu = 1,  // a #32768 window: one line per item, "<state>\t<text>"
     kReadTabs = 2,  // a tab control: one line per tab, its text
+    kMeasureText = 3,  // a static control: "<text width> <client width>" in its own font
 };
 
-inline void ExchangeName(wchar_t* out, int size, DWORD driverPid) {
+inline void ExchangeName(wchar_t (&out)[64], DWORD driverPid) {
     wsprintfW(out, L"Local\\VelmoraE2E.Exchange.%lu", static_cast<unsigned long>(driverPid));
-    (void)size;
 }
 
 }  // namespace e2e

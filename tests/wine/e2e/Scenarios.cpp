@@ -401,27 +401,50 @@ void AutoStartSwitch() {
     }
 }
 
-void ReadOnlySettings() {
-    AppFolder folder;
+void UnwritableSettings() {
+    struct Row {
+        const wchar_t* what;
+        bool folderInstead;  // a folder where the file should be
+    };
+    const Row rows[] = {{L"Velmora.ini read-only", false}, {L"a folder named Velmora.ini", true}};
     // Spelled differently from what Velmora writes, so that it must write.
-    const std::string text = "[Time]\r\nhour=$08\r\nminute=15\r\nExitTimer=30\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n";
-    folder.WriteSettings(text);
-    Expect(SetFileAttributesW(folder.Settings().c_str(), FILE_ATTRIBUTE_READONLY) != FALSE,
-           L"Velmora.ini made read-only");
-    Velmora v(folder);
-    if (!v.Start() || !v.WaitForm()) return;
-    ExpectEq(v.Text("hour"), L"8", L"read-only settings still load");
-    Click(v.Control("BitBtn3"));
-    Box box = WaitBox(v.Pid(), 10000);
-    if (Expect(box.hwnd != nullptr, L"a box on closing")) {
-        Expect(ContainsNoCase(box.text, folder.Settings()), L"box names the file: " + Quoted(box.text));
-        Expect(box.text.find(L"に書き込めません.") != std::wstring::npos, L"box says に書き込めません.");
-        Answer(box, IDOK, L"OK");
+    const std::string text =
+        "[Time]\r\nhour=$08\r\nminute=15\r\nExitTimer=30\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n";
+    for (const Row& row : rows) {
+        Log(row.what);
+        AppFolder folder;
+        std::wstring file = folder.Settings();
+        bool protectedOutside = false;
+        if (row.folderInstead) {
+            Expect(CreateDirectoryW(file.c_str(), nullptr) != FALSE, L"a folder in the settings file's place");
+        } else {
+            folder.WriteSettings(text);
+            Expect(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY) != FALSE, L"Velmora.ini made read-only");
+            if (WritableFromHere(file)) {
+                // Wine run by root writes read-only files all the same.
+                Log(L"the read-only attribute does not stop writing here: the file is made immutable as well");
+                protectedOutside = Protect(file, true);
+                if (!Expect(protectedOutside && !WritableFromHere(file), L"Velmora.ini unwritable")) continue;
+            }
+        }
+        Velmora v(folder);
+        if (!v.Start() || !v.WaitForm()) return;
+        ExpectEq(v.Text("hour"), row.folderInstead ? L"23" : L"8", L"hour loaded");
+        Click(v.Control("BitBtn3"));
+        Box box = WaitBox(v.Pid(), 10000);
+        if (Expect(box.hwnd != nullptr, L"a box on closing")) {
+            Expect(ContainsNoCase(box.text, file), L"box names the file: " + Quoted(box.text));
+            Expect(box.text.find(L"に書き込めません.") != std::wstring::npos, L"box says に書き込めません.");
+            Answer(box, IDOK, L"OK");
+        }
+        ExpectExit(v, 10000, L"after the box");
+        if (!row.folderInstead) {
+            std::vector<std::wstring> lines = ReadLines(file);
+            Expect(lines.size() > 1 && lines[1] == L"hour=$08", L"the read-only file is unchanged");
+            if (protectedOutside) Protect(file, false);
+            SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        }
     }
-    ExpectExit(v, 10000, L"after the box");
-    std::vector<std::wstring> lines = ReadLines(folder.Settings());
-    Expect(!lines.empty() && lines[1] == L"hour=$08", L"the read-only file is unchanged");
-    SetFileAttributesW(folder.Settings().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // The live window against the designed table, then two keys.
@@ -440,6 +463,7 @@ void Window() {
     ReleaseDC(nullptr, screen);
     ExpectEq(dpi, g_setup.dpi, L"the desktop's DPI");
     auto scaled = [&](int designed) { return MulDiv(designed, dpi, 96); };
+    // Exactly the design at 96 DPI; scaled, within a pixel, at any other.
     auto fits = [&](long actual, int designed) {
         long want = scaled(designed);
         return dpi == 96 ? actual == want : (actual >= want - 1 && actual <= want + 1);
@@ -457,21 +481,24 @@ void Window() {
     for (const LiveControl& c : MapControls(form)) {
         const DesignedControl& row = *c.row;
         std::wstring name = Designed(row.name) + L" (" + KindName(row.kind) + L")";
-        if (!Expect(c.hwnd != nullptr, name + L" present")) continue;
+        if (!c.hwnd) {
+            Expect(false, name + L": no such control in the window");
+            continue;
+        }
+        std::vector<std::wstring> wrong;
         std::wstring cls = ClassOf(c.hwnd);
-        Expect(SameNoCase(cls, NativeClass(row.kind)), name + L" class " + cls);
+        if (!SameNoCase(cls, NativeClass(row.kind))) wrong.push_back(L"class " + cls + L", expected " + NativeClass(row.kind));
 
-        LONG style = GetWindowLongW(c.hwnd, GWL_STYLE), type = style & 0x0F;
-        if (row.kind == ControlKind::BitBtn || row.kind == ControlKind::Button)
-            Expect(type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON, name + L" is a push button");
-        if (row.kind == ControlKind::RadioButton)
-            Expect(type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON, name + L" is a radio button");
-        if (row.kind == ControlKind::CheckBox)
-            Expect(type == BS_CHECKBOX || type == BS_AUTOCHECKBOX, name + L" is a check box");
+        LONG type = GetWindowLongW(c.hwnd, GWL_STYLE) & 0x0F;
+        if ((row.kind == ControlKind::BitBtn || row.kind == ControlKind::Button) &&
+            type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON)
+            wrong.push_back(L"not a push button");
+        if (row.kind == ControlKind::RadioButton && type != BS_RADIOBUTTON && type != BS_AUTORADIOBUTTON)
+            wrong.push_back(L"not a radio button");
+        if (row.kind == ControlKind::CheckBox && type != BS_CHECKBOX && type != BS_AUTOCHECKBOX)
+            wrong.push_back(L"not a check box");
 
-        std::wstring expected = ShownCaption(row);
-        for (const auto& e : edits)
-            if (Designed(row.name) == e[0]) expected = e[1];
+        // A group box's caption is its frame's, and the frame covers it.
         HWND textWindow = c.hwnd;
         if (row.kind == ControlKind::GroupBox) {
             textWindow = nullptr;
@@ -480,27 +507,40 @@ void Window() {
                     textWindow = child;
             RECT inner{}, frame = PlaceIn(textWindow, c.hwnd);
             GetClientRect(c.hwnd, &inner);
-            Expect(textWindow && frame.left == 0 && frame.top == 0 && frame.right == inner.right &&
-                       frame.bottom == inner.bottom,
-                   name + L" drawn by a group frame covering it");
+            if (!textWindow || frame.left != 0 || frame.top != 0 || frame.right != inner.right ||
+                frame.bottom != inner.bottom)
+                wrong.push_back(L"no group frame covering it");
         }
-        if (row.kind != ControlKind::UpDown && row.kind != ControlKind::PageControl)
-            ExpectEq(TextOf(textWindow), expected, name + L" text");
+        std::wstring expected = ShownCaption(row), text = TextOf(textWindow);
+        for (const auto& e : edits)
+            if (Designed(row.name) == e[0]) expected = e[1];
+        bool hasText = row.kind != ControlKind::UpDown && row.kind != ControlKind::PageControl;
+        if (hasText && text != expected) wrong.push_back(L"text " + Quoted(text) + L", expected " + Quoted(expected));
+        // A label shows its whole text: nothing cut off at its right edge.
+        int textWidth = 0, labelWidth = 0;
+        if (row.kind == ControlKind::Label) {
+            if (!MeasureText(c.hwnd, textWidth, labelWidth))
+                wrong.push_back(L"text not measured");
+            else if (textWidth > labelWidth)
+                wrong.push_back(Fmt(L"text cut off: it needs %d px, the label is %d px wide", textWidth, labelWidth));
+        }
 
         bool enabledWanted = !(std::strcmp(row.name, "ExitTimer") == 0 || std::strcmp(row.name, "Label3") == 0);
-        Expect((IsWindowEnabled(c.hwnd) != FALSE) == enabledWanted,
-               name + (enabledWanted ? L" enabled" : L" disabled (clock mode)"));
+        bool enabled = IsWindowEnabled(c.hwnd) != FALSE;
+        if (enabled != enabledWanted) wrong.push_back(enabled ? L"enabled, expected disabled" : L"disabled, expected enabled");
 
         RECT r = PlaceIn(c.hwnd, c.container);
         long w = r.right - r.left, h = r.bottom - r.top;
-        // Right and bottom edges are scaled, the size is what is left between them.
-        bool placed = fits(r.left, row.left) && fits(r.top, row.top) && fits(r.right, row.left + row.width) &&
-                      fits(r.bottom, row.top + row.height);
-        Expect(placed, name + Fmt(L" at %ld,%ld %ldx%ld in its parent; designed %d,%d %dx%d", r.left, r.top, w, h,
-                                  row.left, row.top, row.width, row.height) +
-                           (dpi == 96 ? L"" : Fmt(L" -> %d,%d %dx%d", scaled(row.left), scaled(row.top),
-                                                  scaled(row.left + row.width) - scaled(row.left),
-                                                  scaled(row.top + row.height) - scaled(row.top))));
+        if (!fits(r.left, row.left) || !fits(r.top, row.top) || !fits(w, row.width) || !fits(h, row.height))
+            wrong.push_back(Fmt(L"at %ld,%ld %ldx%ld in its parent, designed %d,%d %dx%d", r.left, r.top, w, h,
+                                row.left, row.top, row.width, row.height) +
+                            (dpi == 96 ? L"" : Fmt(L" = %d,%d %dx%d here", scaled(row.left), scaled(row.top),
+                                                   scaled(row.width), scaled(row.height))));
+        std::wstring summary = name + (hasText ? L" " + Quoted(text) : L"") + (enabled ? L" enabled" : L" disabled") +
+                               Fmt(L" at %ld,%ld %ldx%ld", r.left, r.top, w, h);
+        std::wstring problems;
+        for (const std::wstring& p : wrong) problems += L"; " + p;
+        Expect(wrong.empty(), wrong.empty() ? summary : name + problems);
     }
 
     HWND tabs = v.Control("PageControl1");
@@ -511,11 +551,29 @@ void Window() {
                !IsWindowVisible(v.Control("TabSheet3")),
            L"the first page is the one shown");
 
-    // Alt+H: the help button.
-    GUITHREADINFO gui{};
-    gui.cbSize = sizeof gui;
-    GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &gui);
-    HWND focus = gui.hwndFocus ? gui.hwndFocus : form;
+    // Enter in an edit presses 設定終了.
+    DWORD thread = GetWindowThreadProcessId(form, nullptr);
+    auto focusOf = [&] {
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof gui;
+        GetGUIThreadInfo(thread, &gui);
+        return gui.hwndFocus;
+    };
+    HWND hour = v.Control("hour");
+    PostMessageW(hour, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(hour, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    Expect(WaitUntil([&] { return focusOf() == hour; }, 3000), L"a click puts the focus in the hour edit");
+    PostKey(hour, VK_RETURN);
+    WaitArmedLook(v, L"Enter in the hour edit");
+    ExpectMenu(v, ClockCaption(later.hour, later.minute) + L" (grey) | ---- | 再設定 | 終了する", L"icon menu: armed");
+    {
+        IconMenu menu(v);
+        if (menu.Open()) menu.Choose(L"再設定");
+    }
+    Expect(WaitUntil([&] { return v.FormShown(); }, 5000), L"再設定 shows the window again");
+
+    // Alt+H, to whichever control has the focus: the help button.
+    HWND focus = focusOf() ? focusOf() : form;
     Log(L"focus on " + ClassOf(focus) + L" " + Quoted(TextOf(focus)));
     PostKey(focus, 'H', true);
     std::wstring page = JoinPath(folder.Dir(), L"Velmora.html");
@@ -528,20 +586,11 @@ void Window() {
         10000, 100);
     std::wstring seen;
     for (const std::wstring& p : pages.Opened()) seen += Quoted(p) + L" ";
-    Expect(opened, L"Alt+H opened the help page " + page + L"; opened: " + seen);
+    Expect(opened, L"Alt+H opened the help page " + page + L"; opened: " + (seen.empty() ? L"nothing" : seen));
+    Pause(500);
     Expect(v.Running() && v.FormShown() && !FindBox(v.Pid()).hwnd, L"after Help: still running, window shown, no box");
-
-    // Enter in an edit presses 設定終了.
-    HWND hour = v.Control("hour");
-    PostMessageW(hour, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-    PostMessageW(hour, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-    Settle(hour, 200);
-    PostKey(hour, VK_RETURN);
-    WaitArmedLook(v, L"Enter in the hour edit");
-    ExpectMenu(v, ClockCaption(later.hour, later.minute) + L" (grey) | ---- | 再設定 | 終了する", L"icon menu: armed");
-    IconMenu menu(v);
-    if (menu.Open()) menu.Choose(L"終了する");
-    ExpectExit(v, 10000, L"終了する");
+    Click(v.Control("BitBtn3"));
+    ExpectExit(v, 10000, L"ソフトの終了");
 }
 
 void Pictures() {
@@ -590,7 +639,7 @@ const Scenario kScenarios[] = {
     {L"bad_number", BadNumber},
     {L"startup_shortcut", StartupShortcut},
     {L"autostart_switch", AutoStartSwitch},
-    {L"readonly_settings", ReadOnlySettings},
+    {L"unwritable_settings", UnwritableSettings},
     {L"window", Window},
     {L"pictures", Pictures},
 };

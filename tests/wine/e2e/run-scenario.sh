@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # One end-to-end scenario: runs the driver under Wine through the emulator
-# and takes the pictures it asks for, from the X screen of its desktop.
+# and does what it asks of the world outside Wine, one request at a time:
+#   shot NAME X Y W H   a picture of that part of its desktop, $VELMORA_E2E_SHOTS/NAME.png
+#   protect PATH        makes a file of the run folder unwritable even for root
+#   unprotect PATH      undoes that
 # Usage: run-scenario.sh EMULATOR DRIVER.exe SCENARIO --run DIR [driver options...]
-# The pictures go to $VELMORA_E2E_SHOTS/NAME.png.
 set -u
 [ $# -ge 3 ] || { echo "usage: $0 EMULATOR DRIVER.exe SCENARIO --run DIR ..." >&2; exit 2; }
 emulator=$1
@@ -20,6 +22,8 @@ shots=${VELMORA_E2E_SHOTS:-$run/shots}
 . "$(dirname "$emulator")/wine-env.sh" || exit 125
 wine_env_setup || { echo "run-scenario: Wine environment not usable" >&2; exit 125; }
 
+# An earlier run may have left a protected file behind.
+chattr -R -i "$run" >/dev/null 2>&1
 rm -rf "$run"
 mkdir -p "$run" "$shots"
 
@@ -38,20 +42,44 @@ take_picture() {
 "$emulator" "$driver" "${args[@]}" &
 pid=$!
 # A timeout or an interrupt ends the driver too; its job object ends Velmora.
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; exit 124' TERM INT
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; chattr -R -i "$run" >/dev/null 2>&1; exit 124' TERM INT
+
+# Only files inside the run folder.
+in_run() {
+  case "$(realpath -m "$1")" in "$(realpath -m "$run")"/*) return 0 ;; *) return 1 ;; esac
+}
+
+serve() {
+  local verb=$1
+  shift
+  case "$verb" in
+    shot)
+      [ $# -eq 5 ] && take_picture "$@" && echo "  picture $shots/$1.png" ;;
+    protect)
+      in_run "$*" && chattr +i "$*" 2>/dev/null ;;
+    unprotect)
+      in_run "$*" && chattr -i "$*" 2>/dev/null ;;
+    *)
+      echo "run-scenario: unknown request $verb" >&2
+      return 1 ;;
+  esac
+}
 
 while kill -0 "$pid" 2>/dev/null; do
-  if [ -f "$run/shot.req" ]; then
-    read -r name x y w h <"$run/shot.req"
-    rm -f "$run/shot.req"
-    if [ -n "${h:-}" ] && take_picture "$name" "$x" "$y" "$w" "$h"; then
-      echo "  picture $shots/$name.png"
-      echo ok >"$run/shot.done.tmp"
+  if [ -f "$run/request" ]; then
+    read -r verb rest <"$run/request"
+    rm -f "$run/request"
+    # shellcheck disable=SC2086
+    if [ "$verb" = protect ] || [ "$verb" = unprotect ]; then
+      serve "$verb" "$rest"
     else
-      echo fail >"$run/shot.done.tmp"
-    fi
-    mv -f "$run/shot.done.tmp" "$run/shot.done"
+      serve "$verb" $rest
+    fi && echo ok >"$run/answer.tmp" || echo fail >"$run/answer.tmp"
+    mv -f "$run/answer.tmp" "$run/answer"
   fi
   sleep 0.1
 done
 wait "$pid"
+rc=$?
+chattr -R -i "$run" >/dev/null 2>&1
+exit $rc
