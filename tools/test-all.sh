@@ -11,6 +11,11 @@ cmake --preset native >/dev/null
 cmake --build --preset native
 ctest --preset native -j "$(nproc)"
 
+echo "== native again, under the address and undefined-behaviour sanitizers"
+cmake --preset native-asan >/dev/null
+cmake --build --preset native-asan
+ctest --preset native-asan -j "$(nproc)"
+
 echo "== fuzzing: the integer read rule and the profile-file reader, bounded"
 FUZZ_SECONDS="${FUZZ_SECONDS:-10}" bash fuzz/run-bounded.sh
 

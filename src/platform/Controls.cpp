@@ -105,6 +105,12 @@ void TControl::SetFont(const TFont& font) {
 
 // ---- TWinControl ----
 
+TWinControl::~TWinControl() {
+    // Children owned elsewhere may outlive this list: they must not reach back into it.
+    for (TControl* child : controls_) child->parent_ = nullptr;
+    controls_.clear();
+}
+
 std::vector<TControl*> TWinControl::ControlsInTabOrder() const {
     std::vector<TControl*> ordered(controls_);
     std::stable_sort(ordered.begin(), ordered.end(), [](TControl* a, TControl* b) {

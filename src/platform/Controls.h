@@ -94,6 +94,7 @@ protected:
     void StoreCaption(const AnsiString& caption) { caption_ = caption; }
 
 private:
+    friend class TWinControl;
     TWinControl* parent_ = nullptr;
     TBounds bounds_;
     AnsiString caption_;
@@ -106,6 +107,7 @@ private:
 class TWinControl : public TControl {
 public:
     using TControl::TControl;
+    ~TWinControl() override;
     const std::vector<TControl*>& Controls() const { return controls_; }
     // Children in the order native peers are made: tab order first, then
     // controls outside it in their order of creation.

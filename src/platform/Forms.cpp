@@ -10,7 +10,11 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
     SetVisible(false);  // shown by the application once created
 }
 
-TCustomForm::~TCustomForm() { DoDestroy(); }
+TCustomForm::~TCustomForm() {
+    DoDestroy();
+    // The controls go while the form is still whole.
+    DestroyComponents();
+}
 
 TButton* TCustomForm::DefaultButton() const {
     std::vector<const TWinControl*> todo{this};

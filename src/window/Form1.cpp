@@ -39,6 +39,8 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
 TForm1::~TForm1() {
     // Hidden, FormDestroy, then the fields and controls go.
     DoDestroy();
+    DestroyComponents();
+    if (Form1 == this) Form1 = nullptr;
 }
 
 void TForm1::BindDesignedLayout() {

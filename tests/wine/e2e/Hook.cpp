@@ -65,11 +65,13 @@ void MeasureText(HWND label, Writer& out) {
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
     RECT needed{0, 0, 0, 0}, client{};
     DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    // The last letter's blank after its ink is no loss when clipped.
+    // Up to the last letter's ink: the blank after it is no loss when clipped.
     int length = lstrlenW(text);
-    ABC last{};
-    if (length > 0 && GetCharABCWidthsW(dc, text[length - 1], text[length - 1], &last) && last.abcC > 0)
-        needed.right -= last.abcC;
+    GLYPHMETRICS glyph{};
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    if (length > 0 &&
+        GetGlyphOutlineW(dc, text[length - 1], GGO_METRICS, &glyph, 0, nullptr, &identity) != GDI_ERROR)
+        needed.right += glyph.gmptGlyphOrigin.x + static_cast<int>(glyph.gmBlackBoxX) - glyph.gmCellIncX;
     SelectObject(dc, old);
     ReleaseDC(label, dc);
     GetClientRect(label, &client);

@@ -17,7 +17,7 @@ constexpr DWORD kExchangeChars = 32768;
 enum ReadRequest : WPARAM {
     kReadMenu = 1,  // a #32768 window: one line per item, "<state>\t<text>"
     kReadTabs = 2,  // a tab control: one line per tab, its text
-    kMeasureText = 3,  // a static control: "<text width> <client width>" in its own font
+    kMeasureText = 3,  // a static control: "<ink width of its text> <client width>", in its font
 };
 
 inline void ExchangeName(wchar_t (&out)[64], DWORD driverPid) {

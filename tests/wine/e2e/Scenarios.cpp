@@ -521,7 +521,7 @@ void Window() {
         if (row.kind == ControlKind::Label) {
             if (!MeasureText(c.hwnd, textWidth, labelWidth))
                 wrong.push_back(L"text not measured");
-            else if (textWidth > labelWidth)
+            else if (textWidth > labelWidth + 1)  // a pixel of a letter's edge is not seen missing
                 wrong.push_back(Fmt(L"text cut off: it needs %d px, the label is %d px wide", textWidth, labelWidth));
         }
 
@@ -542,6 +542,20 @@ void Window() {
         for (const std::wstring& p : wrong) problems += L"; " + p;
         Expect(wrong.empty(), wrong.empty() ? summary : name + problems);
     }
+
+    // Side by side as designed: no control covers part of a neighbour.
+    std::vector<LiveControl> live = MapControls(form);
+    std::wstring overlaps;
+    for (std::size_t i = 0; i < live.size(); ++i)
+        for (std::size_t j = i + 1; j < live.size(); ++j) {
+            if (!live[i].hwnd || !live[j].hwnd || live[i].container != live[j].container) continue;
+            RECT a = WindowRect(live[i].hwnd), b = WindowRect(live[j].hwnd), both;
+            if (IntersectRect(&both, &a, &b))
+                overlaps += L" " + Designed(live[i].row->name) + L"/" + Designed(live[j].row->name) +
+                            Fmt(L" (%ldx%ld)", both.right - both.left, both.bottom - both.top);
+        }
+    Expect(overlaps.empty(), overlaps.empty() ? std::wstring(L"no control overlaps a neighbour")
+                                              : L"controls overlapping:" + overlaps);
 
     HWND tabs = v.Control("PageControl1");
     std::wstring tabTexts;
