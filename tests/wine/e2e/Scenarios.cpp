@@ -424,7 +424,12 @@ void UnwritableSettings() {
                 // Wine run by root writes read-only files all the same.
                 Log(L"the read-only attribute does not stop writing here: the file is made immutable as well");
                 protectedOutside = Protect(file, true);
-                if (!Expect(protectedOutside && !WritableFromHere(file), L"Velmora.ini unwritable")) continue;
+                if (!protectedOutside || WritableFromHere(file)) {
+                    // The folder row below takes the same path through the program.
+                    Log(L"skipped: no way to make a file unwritable here");
+                    if (protectedOutside) Protect(file, false);
+                    continue;
+                }
             }
         }
         Velmora v(folder);
@@ -543,13 +548,18 @@ void Window() {
         Expect(wrong.empty(), wrong.empty() ? summary : name + problems);
     }
 
-    // Side by side as designed: no control covers part of a neighbour.
+    // Side by side as designed: no control covers part of a neighbour it
+    // does not cover in the design (the pages lie on top of each other).
     std::vector<LiveControl> live = MapControls(form);
+    auto designedRect = [](const DesignedControl& r) { return RECT{r.left, r.top, r.left + r.width, r.top + r.height}; };
     std::wstring overlaps;
     for (std::size_t i = 0; i < live.size(); ++i)
         for (std::size_t j = i + 1; j < live.size(); ++j) {
             if (!live[i].hwnd || !live[j].hwnd || live[i].container != live[j].container) continue;
-            RECT a = WindowRect(live[i].hwnd), b = WindowRect(live[j].hwnd), both;
+            RECT a = designedRect(*live[i].row), b = designedRect(*live[j].row), both;
+            if (IntersectRect(&both, &a, &b)) continue;
+            a = WindowRect(live[i].hwnd);
+            b = WindowRect(live[j].hwnd);
             if (IntersectRect(&both, &a, &b))
                 overlaps += L" " + Designed(live[i].row->name) + L"/" + Designed(live[j].row->name) +
                             Fmt(L" (%ldx%ld)", both.right - both.left, both.bottom - both.top);
