@@ -282,6 +282,17 @@ void ClockMenuAndReset() {
     WaitArmedLook(v, L"設定終了");
     Expect(v.IconShown(), L"icon in the notification area");
     ExpectMenu(v, ClockCaption(hour, minute) + L" (grey) | ---- | 再設定 | 終了する", L"icon menu when armed");
+    // The shell restarts: it has forgotten the icon, then says so to every window.
+    {
+        NOTIFYICONDATAW forget{};
+        forget.cbSize = NOTIFYICONDATAW_V1_SIZE;
+        forget.hWnd = v.Form();
+        forget.uID = 1;
+        Shell_NotifyIconW(NIM_DELETE, &forget);
+        Expect(!v.IconShown(), L"icon gone with the old shell");
+        PostMessageW(v.Form(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+        Expect(WaitUntil([&] { return v.IconShown(); }, 5000), L"icon put up again for the new shell");
+    }
     {
         IconMenu menu(v);
         if (menu.Open()) menu.Choose(L"再設定");
