@@ -8,29 +8,10 @@ namespace win32 {
 namespace {
 const wchar_t kGroupClass[] = L"VelmoraGroup";
 
-LRESULT CALLBACK GroupProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    LRESULT routed = 0;
-    if (RouteToChild(msg, wp, lp, routed)) return routed;
-    return ::DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-void RegisterGroupClass() {
-    static bool done = false;
-    if (done) return;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = GroupProc;
-    wc.hInstance = Instance();
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kGroupClass;
-    done = ::RegisterClassExW(&wc) != 0;
-}
-
 class GroupBoxPeer : public WinPeer {
 public:
     explicit GroupBoxPeer(TGroupBox& group) : WinPeer(group), group_(group) {
-        RegisterGroupClass();
+        RegisterContainerClass(kGroupClass);
         // Not WS_CLIPCHILDREN: the frame covers us, and our background is what shows inside it.
         CreateChild(kGroupClass, 0, WS_EX_CONTROLPARENT);
         if (!hwnd_) return;

@@ -225,3 +225,27 @@ ControlPeer* sys::CreatePeer(TControl& control) {
     if (auto* spin = dynamic_cast<TUpDown*>(&control)) return CreateUpDownPeer(*spin);
     return nullptr;  // a kind with no native counterpart
 }
+
+namespace win32 {
+namespace {
+LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT routed = 0;
+    if (RouteToChild(msg, wp, lp, routed)) return routed;
+    return ::DefWindowProcW(hwnd, msg, wp, lp);
+}
+}  // namespace
+
+void RegisterContainerClass(const wchar_t* className) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    if (::GetClassInfoExW(Instance(), className, &wc)) return;
+    wc = WNDCLASSEXW{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = ContainerProc;
+    wc.hInstance = Instance();
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = className;
+    ::RegisterClassExW(&wc);
+}
+}  // namespace win32

@@ -76,6 +76,10 @@ private:
 // handed to the control that sent them. True when taken.
 bool RouteToChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
+// Registers a window class of ours that only holds controls: notifications
+// from its children go to their peers, the rest to the system.
+void RegisterContainerClass(const wchar_t* className);
+
 // For WM_CTLCOLORSTATIC: the control's text colour (grey when disabled) on
 // the face colour, so static text sits on its parent as if transparent.
 LRESULT StaticTextColours(HDC dc, const TControl& control);

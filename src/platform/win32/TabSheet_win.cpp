@@ -7,29 +7,10 @@ namespace win32 {
 namespace {
 const wchar_t kSheetClass[] = L"VelmoraSheet";
 
-LRESULT CALLBACK SheetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    LRESULT routed = 0;
-    if (RouteToChild(msg, wp, lp, routed)) return routed;
-    return ::DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-void RegisterSheetClass() {
-    static bool done = false;
-    if (done) return;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = SheetProc;
-    wc.hInstance = Instance();
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kSheetClass;
-    done = ::RegisterClassExW(&wc) != 0;
-}
-
 class TabSheetPeer : public WinPeer {
 public:
     explicit TabSheetPeer(TTabSheet& sheet) : WinPeer(sheet), sheet_(sheet) {
-        RegisterSheetClass();
+        RegisterContainerClass(kSheetClass);
         CreateChild(kSheetClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
     }
 
