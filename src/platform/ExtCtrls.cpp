@@ -2,6 +2,8 @@
 #include "Forms.h"
 #include "Services.h"
 
+TTimer::TTimer(TComponent* owner) : TComponent(owner) { sys::TimerChanged(*this); }
+
 TTimer::~TTimer() { sys::TimerDestroyed(*this); }
 
 void TTimer::SetEnabled(bool enabled) {

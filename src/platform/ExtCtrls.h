@@ -4,7 +4,8 @@
 
 class TTimer : public TComponent {
 public:
-    using TComponent::TComponent;
+    // Made enabled, as a timer is by default: it runs from its creation.
+    explicit TTimer(TComponent* owner);
     ~TTimer() override;
     TNotifyEvent OnTimer;
     bool Enabled() const { return enabled_; }

@@ -395,6 +395,22 @@ TEST_F(Window, EqualTimerWritesDoNotRestartIt) {
     });
 }
 
+TEST_F(Window, ATimerMadeEnabledRunsFromItsCreation) {
+    Run([] {
+        int ticks = 0;
+        auto* timer = new TTimer(Form1);
+        timer->OnTimer = [&](TObject*) { ++ticks; };
+        sim::Advance(999);
+        EXPECT_EQ(ticks, 0);
+        sim::Advance(1);
+        EXPECT_EQ(ticks, 1);
+        delete timer;
+        sim::Advance(2000);
+        EXPECT_EQ(ticks, 1);
+        Quit();
+    });
+}
+
 // ---- Spinners ----
 
 TEST_F(Window, SpinnerLimitsTable) {
