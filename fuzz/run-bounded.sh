@@ -23,9 +23,14 @@ for name in int_rule profile; do
   artifacts="$build/artifacts/$name"
   mkdir -p "$artifacts"
   echo "== ${name}_fuzz for ${seconds}s"
-  if ! "$build/fuzz/${name}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
-       -artifact_prefix="$artifacts/" "$scratch/$name"; then
-    echo "== ${name}_fuzz failed; see $artifacts" >&2
+  # Progress lines go to a log; a failure shows its tail.
+  log="$build/${name}_fuzz.log"
+  if "$build/fuzz/${name}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
+       -artifact_prefix="$artifacts/" "$scratch/$name" >"$log" 2>&1; then
+    grep -E '^stat::number_of_executed_units|^Done ' "$log" || true
+  else
+    tail -40 "$log" >&2
+    echo "== ${name}_fuzz failed; see $artifacts and $log" >&2
     status=1
   fi
 done
