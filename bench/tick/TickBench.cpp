@@ -7,6 +7,7 @@
 //
 // Results are printed as key=value lines.
 #include "ExtCtrls.h"
+#include "Services.h"
 #include "Sim.h"
 #include "window/Form1.h"
 #include <valgrind/callgrind.h>
@@ -129,6 +130,18 @@ void Callgrind(int n) {
         CALLGRIND_ZERO_STATS;
         for (int i = 0; i < n; ++i) VelmoraBenchFire(&empty);
         dump("empty");
+    });
+
+    // The floor of a clock-mode tick: reading the clock and nothing else.
+    RunEmptyTimer([&](TTimer& empty) {
+        empty.OnTimer = [](TObject*) {
+            TSystemTime now;
+            sys::GetLocalTime(now);
+            asm volatile("" ::"r"(&now) : "memory");
+        };
+        CALLGRIND_ZERO_STATS;
+        for (int i = 0; i < n; ++i) VelmoraBenchFire(&empty);
+        dump("clock_only");
     });
 
     RunArmed(Mode::Clock, [&] {

@@ -121,11 +121,12 @@ std::vector<TControl*> TWinControl::ControlsInTabOrder() const {
     return ordered;
 }
 
-void TWinControl::CreateHandles() {
+void TWinControl::CreateHandles(bool everything) {
     if (!Peer()) AttachPeer(sys::CreatePeer(*this));
+    if (!everything && DefersChildren()) return;
     for (TControl* child : ControlsInTabOrder()) {
         if (auto* win = dynamic_cast<TWinControl*>(child))
-            win->CreateHandles();
+            win->CreateHandles(everything);
         else if (!child->Peer())
             child->AttachPeer(sys::CreatePeer(*child));
     }
@@ -144,10 +145,11 @@ void TWinControl::DestroyHandles() {
 THandle TWinControl::Handle() {
     if (!Peer()) {
         // A child's native window needs its parent's; a form makes them all.
-        if (TCustomForm* form = ParentForm())
-            form->CreateHandles();
-        else
-            CreateHandles();
+        TWinControl* top = ParentForm();
+        if (!top) top = this;
+        top->CreateHandles();
+        // Asked for by name, a control on a page not shown yet is made too.
+        if (!Peer()) top->CreateHandles(true);
     }
     return Peer() ? Peer()->Handle() : 0;
 }
@@ -258,9 +260,16 @@ std::vector<TTabSheet*> TPageControl::Pages() const {
     return pages;
 }
 
+bool TTabSheet::DefersChildren() const {
+    auto* pages = dynamic_cast<const TPageControl*>(Parent());
+    return pages && pages->ActivePage() && pages->ActivePage() != this;
+}
+
 void TPageControl::SetActivePage(TTabSheet* page) {
     if (active_ == page) return;
     active_ = page;
+    // Its controls are made before the page shows, so none pops in late.
+    if (page && page->Peer()) page->CreateHandles();
     for (TTabSheet* sheet : Pages()) sheet->SetVisible(sheet == page);
     Notify(Prop::ActivePage);
 }

@@ -112,10 +112,15 @@ public:
     // Children in the order native peers are made: tab order first, then
     // controls outside it in their order of creation.
     std::vector<TControl*> ControlsInTabOrder() const;
-    // Makes the native peers of this control and everything inside it.
-    void CreateHandles();
+    // Makes the native peers of this control and everything inside it,
+    // except the controls of a page not shown yet, unless `everything`.
+    void CreateHandles(bool everything = false);
     void DestroyHandles();
     THandle Handle();
+
+protected:
+    // True while the controls inside need no native peers yet.
+    virtual bool DefersChildren() const { return false; }
 
 private:
     friend class TControl;
@@ -200,6 +205,11 @@ public:
 class TTabSheet : public TWinControl {
 public:
     using TWinControl::TWinControl;
+
+protected:
+    // A page's controls get their native windows when the page is first
+    // shown: fewer windows to make before the form can appear.
+    bool DefersChildren() const override;
 };
 
 class TPageControl : public TWinControl {

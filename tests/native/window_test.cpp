@@ -161,6 +161,41 @@ TEST_F(Window, DesignedTableReachesTheControls) {
     });
 }
 
+TEST_F(Window, PagesGetTheirNativeControlsWhenFirstShown) {
+    Run([] {
+        // Shown: the lower row, the tabs and page 1 are made; pages 2 and 3
+        // hold their controls back.
+        for (TControl* c : {static_cast<TControl*>(Form1->BitBtn1), static_cast<TControl*>(Form1->PageControl1),
+                            static_cast<TControl*>(Form1->TabSheet2), static_cast<TControl*>(Form1->TabSheet3),
+                            static_cast<TControl*>(Form1->hour), static_cast<TControl*>(Form1->UpDown3),
+                            static_cast<TControl*>(Form1->Label1), static_cast<TControl*>(Form1->RadioButton4)})
+            EXPECT_NE(c->Peer(), nullptr) << c->Name;
+        for (TControl* c : {static_cast<TControl*>(Form1->GroupBox1), static_cast<TControl*>(Form1->CheckBox1),
+                            static_cast<TControl*>(Form1->BitBtn5), static_cast<TControl*>(Form1->Label5),
+                            static_cast<TControl*>(Form1->Button2)})
+            EXPECT_EQ(c->Peer(), nullptr) << c->Name;
+
+        // The user picks page 2: its controls are made, and only its.
+        Form1->PageControl1->UserSelectPage(1);
+        ASSERT_NE(Form1->CheckBox1->Peer(), nullptr);
+        EXPECT_NE(Form1->GroupBox1->Peer(), nullptr);
+        EXPECT_NE(Form1->BitBtn5->Peer(), nullptr);
+        EXPECT_EQ(Form1->Label5->Peer(), nullptr);
+        EXPECT_TRUE(Form1->TabSheet2->Visible());
+
+        // Back on page 1 nothing is made again or lost.
+        Form1->PageControl1->UserSelectPage(0);
+        EXPECT_NE(Form1->CheckBox1->Peer(), nullptr);
+        EXPECT_EQ(Form1->Label5->Peer(), nullptr);
+
+        // A handle asked for on a page not shown yet is there at once.
+        EXPECT_NE(Form1->Button1->Handle(), 0u);
+        EXPECT_NE(Form1->Label5->Peer(), nullptr);
+        EXPECT_FALSE(Form1->TabSheet3->Visible());
+        Quit();
+    });
+}
+
 TEST_F(Window, FormMenuAndTimer) {
     Run([] {
         EXPECT_EQ(Form1->Caption(), "Velmora");
@@ -352,15 +387,19 @@ TEST_F(Window, EqualWritesPushNothingToTheNativeControl) {
         EXPECT_EQ(sim::PushCount(Form1->RadioButton3, Prop::Checked), checks);
         EXPECT_EQ(clicks, 0);
 
-        int boxChecks = sim::PushCount(Form1->CheckBox1, Prop::Checked);
-        Form1->CheckBox1->SetChecked(false);
-        EXPECT_EQ(sim::PushCount(Form1->CheckBox1, Prop::Checked), boxChecks);
-
         int pages = sim::PushCount(Form1->PageControl1, Prop::ActivePage);
         Form1->PageControl1->SetActivePage(Form1->TabSheet1);
         EXPECT_EQ(sim::PushCount(Form1->PageControl1, Prop::ActivePage), pages);
         Form1->PageControl1->SetActivePage(Form1->TabSheet2);
         EXPECT_EQ(sim::PushCount(Form1->PageControl1, Prop::ActivePage), pages + 1);
+
+        // On the page just shown, so it has its native control now.
+        ASSERT_NE(Form1->CheckBox1->Peer(), nullptr);
+        int boxChecks = sim::PushCount(Form1->CheckBox1, Prop::Checked);
+        Form1->CheckBox1->SetChecked(false);
+        EXPECT_EQ(sim::PushCount(Form1->CheckBox1, Prop::Checked), boxChecks);
+        Form1->CheckBox1->SetChecked(true);
+        EXPECT_EQ(sim::PushCount(Form1->CheckBox1, Prop::Checked), boxChecks + 1);
 
         int positions = sim::PushCount(Form1->UpDown1, Prop::Position);
         Form1->UpDown1->SetPosition(Form1->UpDown1->Position());

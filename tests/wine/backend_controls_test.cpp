@@ -217,7 +217,8 @@ class BackendControls : public ::testing::Test {
 protected:
     void SetUp() override {
         form = new TestForm(Application);
-        form->CreateHandles();
+        // Every page's controls, shown or not: these tests read them all.
+        form->CreateHandles(true);
     }
     void TearDown() override {
         delete form;
@@ -390,6 +391,46 @@ TEST_F(BackendControls, ControlsSitAtTheirDesignedPlacesInTheirParents) {
     EXPECT_TRUE(SameRect(PlaceOf(Hwnd(form->sheet3)), display));
     EXPECT_TRUE(GetWindowLongW(Hwnd(form->sheet1), GWL_STYLE) & WS_VISIBLE);
     EXPECT_FALSE(GetWindowLongW(Hwnd(form->sheet2), GWL_STYLE) & WS_VISIBLE);
+}
+
+TEST(BackendPages, APagesControlsAreMadeWhenItIsFirstShownInTabOrder) {
+    auto* form = new TestForm(Application);
+    form->Show();
+    Pump();
+    ASSERT_NE(Hwnd(form->sheet2), nullptr);
+    EXPECT_NE(Hwnd(form->hour), nullptr);
+    EXPECT_EQ(Hwnd(form->trayBox), nullptr);
+    EXPECT_EQ(Hwnd(form->address), nullptr);
+
+    // Chosen as a user does, on the tab control.
+    HWND tabs = Hwnd(form->pages);
+    SendMessageW(tabs, TCM_SETCURFOCUS, 1, 0);
+    Pump();
+    ASSERT_EQ(form->pages->ActivePage(), form->sheet2);
+    HWND box = Hwnd(form->trayBox);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(GetParent(box), Hwnd(form->sheet2));
+    EXPECT_TRUE(IsWindowVisible(box));
+    EXPECT_TRUE(SameRect(PlaceOf(box), ScaledRect(16, 56, 177, 17)));
+    EXPECT_EQ(TextOf(box), L"タスクトレイからアイコンを消す");
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)),
+              reinterpret_cast<HFONT>(SendMessageW(Hwnd(form->hour), WM_GETFONT, 0, 0)));
+
+    // Siblings lie in tab order, those outside it after them: the dialog
+    // keys walk this order.
+    std::vector<HWND> expected;
+    for (TControl* c : form->sheet2->ControlsInTabOrder()) expected.push_back(Hwnd(c));
+    std::vector<HWND> stacked;
+    for (HWND h = GetWindow(Hwnd(form->sheet2), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) stacked.push_back(h);
+    EXPECT_EQ(stacked, expected);
+    std::vector<HWND> inGroup;
+    for (HWND h = GetWindow(Hwnd(form->timeGroup), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) inGroup.push_back(h);
+    ASSERT_EQ(inGroup.size(), 6u);  // five controls and the group's frame beneath them
+    EXPECT_EQ(std::vector<HWND>(inGroup.begin(), inGroup.end() - 1),
+              (std::vector<HWND>{Hwnd(form->hour), Hwnd(form->minutes), Hwnd(form->hourSpin),
+                                 Hwnd(form->minutesSpin), Hwnd(form->hourLabel)}));
+    delete form;
+    Pump();
 }
 
 TEST_F(BackendControls, FontsAndColoursComeFromThePortableFont) {

@@ -113,8 +113,8 @@ void WinPeer::CreateChild(const wchar_t* className, DWORD style, DWORD exStyle) 
     if (!made) return;
     Bind(made);
     Subclass();
-    // Made in tab order, kept in it: the dialog keys walk the z-order.
-    ::SetWindowPos(made, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Made in tab order, a child is stacked beneath its elder siblings:
+    // the z-order the dialog keys walk is the tab order already.
     parent->ChildAdded(made);
     ApplyFont();
     UpdateHint(*this);

@@ -130,6 +130,7 @@ void FirstStart() {
     ExpectEq(v.Text("minute"), L"59", L"minute");
     ExpectEq(v.Text("ExitTimer"), L"30", L"countdown minutes");
     Expect(v.Checked("RadioButton3") && !v.Checked("RadioButton4"), L"設定１ checked, 設定２ not");
+    if (!v.SelectPage(1)) return;  // the options are on page 2
     Expect(v.Checked("RadioButton1") && !v.Checked("RadioButton2"), L"the question option checked");
     Expect(!v.Checked("CheckBox1"), L"the icon option unchecked");
     Expect(!v.Enabled("ExitTimer"), L"countdown edit disabled");
@@ -150,6 +151,7 @@ void OddSettings() {
     ExpectEq(v.Text("hour"), L"10", L"hour from 0x0A");
     ExpectEq(v.Text("minute"), L"75", L"minute 75 taken as it is");
     ExpectEq(v.Text("ExitTimer"), L"16", L"countdown minutes from $10");
+    if (!v.SelectPage(1)) return;
     Expect(v.Checked("RadioButton1") && !v.Checked("RadioButton2"), L"a word for mode1: the question on (default)");
     Expect(v.Checked("RadioButton4") && !v.Checked("RadioButton3"), L"mode2=0: 設定２ (countdown) checked");
     Expect(!v.Enabled("hour") && !v.Enabled("minute"), L"hour and minute edits disabled in countdown mode");
@@ -186,6 +188,7 @@ void Shutdown(bool askFirst) {
     SessionRecorder recorder;
     Velmora v(folder);
     if (!v.Start() || !v.WaitForm()) return;
+    if (!v.SelectPage(1)) return;
     Expect(v.Checked("RadioButton1") == askFirst, askFirst ? L"asks first" : L"mode1=$0: no question");
     Clock at = ArmForThisMinute(v);
     if (askFirst) {
@@ -503,6 +506,9 @@ void Window() {
     Expect(!(GetWindowLongW(form, GWL_STYLE) & WS_SYSMENU), L"no system menu");
 
     const std::wstring edits[][2] = {{L"hour", Num(later.hour)}, {L"minute", Num(later.minute)}, {L"ExitTimer", L"45"}};
+    // A page's controls are made when it is first shown: look at each once.
+    for (int page : {2, 1, 0})
+        if (!v.SelectPage(page)) return;
     for (const LiveControl& c : MapControls(form)) {
         const DesignedControl& row = *c.row;
         std::wstring name = Designed(row.name) + L" (" + KindName(row.kind) + L")";
