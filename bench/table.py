@@ -91,10 +91,10 @@ def main():
         empty = per_tick("empty")
         clock_only = per_tick("clock_only")
         # (row, its baseline, what the baseline is, goal in x or None)
-        rows = (("clock", "Clock-mode tick, instructions", clock_only, "reads the clock", 3.0),
+        tick_rows = (("clock", "Clock-mode tick, instructions", clock_only, "reads the clock", 3.0),
                 ("countdown_same", "Countdown tick, no change, instructions", empty, "does nothing", 3.0),
                 ("countdown_minute", "Countdown tick counting a minute, instructions", empty, "does nothing", None))
-        for key, label, base, what, goal in rows:
+        for key, label, base, what, goal in tick_rows:
             v = per_tick(key)
             q = ratio(v, base)
             if goal is None:

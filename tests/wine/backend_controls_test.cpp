@@ -650,6 +650,10 @@ TEST_F(BackendControls, DialogKeysWorkInTheDesignedOrder) {
 }
 
 TEST_F(BackendControls, HintsAreToolsOfTheFormsTooltip) {
+    // Tips come with the form's showing: none can be pointed at before.
+    EXPECT_EQ(TooltipOwnedBy(Hwnd(form)), nullptr);
+    form->Show();
+    Pump();
     HWND tooltip = TooltipOwnedBy(Hwnd(form));
     ASSERT_NE(tooltip, nullptr);
 
@@ -672,6 +676,14 @@ TEST_F(BackendControls, HintsAreToolsOfTheFormsTooltip) {
     form->timeGroup->Hint = "別のヒント";
     form->timeGroup->Peer()->Changed(Prop::Hint);
     EXPECT_EQ(tipOf(form->timeGroup), L"別のヒント");
+
+    // Changed while hidden, a tip is right once the form shows again.
+    form->Hide();
+    form->timeGroup->Hint = "三つ目のヒント";
+    form->timeGroup->Peer()->Changed(Prop::Hint);
+    form->Show();
+    Pump();
+    EXPECT_EQ(tipOf(form->timeGroup), L"三つ目のヒント");
 }
 
 TEST_F(BackendControls, TimerFiresThroughThePortableTimer) {

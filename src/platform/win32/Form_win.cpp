@@ -91,6 +91,7 @@ void FormPeer::Changed(Prop what) {
             if (form_.Visible()) {
                 Place(form_.CentreOnNextShow());
                 ::ShowWindow(hwnd_, SW_SHOWNORMAL);
+                UpdateHints(form_);
             } else {
                 ::ShowWindow(hwnd_, SW_HIDE);
             }

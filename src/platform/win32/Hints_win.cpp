@@ -27,6 +27,9 @@ void UpdateHint(WinPeer& peer) {
     TCustomForm* form = peer.Control().ParentForm();
     WinPeer* formPeer = WinPeer::Of(form);
     if (!peer.Hwnd() || !formPeer || !formPeer->Hwnd() || formPeer == &peer) return;
+    // Nothing can be pointed at before the form shows; UpdateHints then
+    // gives every control its tip, so the tooltip is not made any sooner.
+    if (!::IsWindowVisible(formPeer->Hwnd())) return;
     std::wstring text = Widen(peer.Control().EffectiveHint());
     HWND tip = TooltipOf(formPeer->Hwnd(), *form, !text.empty());
     if (!tip) return;
@@ -39,6 +42,13 @@ void UpdateHint(WinPeer& peer) {
     if (text.empty()) return;
     tool.lpszText = &text[0];
     ::SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void UpdateHints(const TWinControl& parent) {
+    for (TControl* child : parent.Controls()) {
+        if (WinPeer* peer = WinPeer::Of(child)) UpdateHint(*peer);
+        if (auto* inner = dynamic_cast<const TWinControl*>(child)) UpdateHints(*inner);
+    }
 }
 
 }  // namespace win32

@@ -97,8 +97,10 @@ bool RepeatedEndOfSession(UINT msg, WPARAM wp);
 TCustomForm* FormOfWindow(HWND hwnd);
 bool IsFormWindow(HWND hwnd);
 
-// Hints: adds, changes or removes the tip of one control.
+// Hints: adds, changes or removes the tip of one control; of all controls
+// inside a window once its form is shown.
 void UpdateHint(WinPeer& peer);
+void UpdateHints(const TWinControl& parent);
 
 // Peers per kind.
 ControlPeer* CreateFormPeer(TCustomForm& form);
