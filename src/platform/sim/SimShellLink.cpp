@@ -25,7 +25,7 @@ AnsiString Narrow(const char16_t* wide) {
     return out;
 }
 
-class SimShellLink : public IShellLinkA, public IPersistFile {
+class SimShellLink final : public IShellLinkA, public IPersistFile {
 public:
     HResult VELMORA_STDCALL QueryInterface(const TGuid& iid, void** object) override {
         if (iid == IID_IShellLinkA) {
