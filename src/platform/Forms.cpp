@@ -140,9 +140,10 @@ THandle TApplication::IconHandle() const { return sys::ApplicationIconHandle(); 
 void TApplication::Run() {
     RegisterExitStep(&TApplication::ExitStep);
     if (mainForm_) {
-        // The application's window carries the taskbar button.
-        sys::ShowWindow(handle_, win::SW_SHOWNORMAL);
         mainForm_->Show();
+        // The application's window carries the taskbar button; shown after
+        // the form, which it leaves active, so the form appears sooner.
+        sys::ShowWindow(handle_, win::SW_SHOWNA);
         sys::RunMessageLoop(*this);
     }
 }

@@ -49,6 +49,7 @@ constexpr int IDNO = 7;
 // Show commands.
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWNA = 8;  // shown, the active window stays active
 
 // Notification-area icon.
 constexpr unsigned NIM_ADD = 0;

@@ -53,7 +53,9 @@ TEST(StrToInt, AcceptedSyntax) {
     for (auto& c : cases) {
         std::int32_t v = 12345;
         EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
 }
 

@@ -740,11 +740,16 @@ TEST(BackendApplication, TheApplicationWindowCarriesTheButtonAndClosesTheMainFor
         application.SetTitle("ソフト");
         TestForm* main = nullptr;
         application.CreateForm(main);
-        main->Show();
         HWND app = reinterpret_cast<HWND>(static_cast<UINT_PTR>(application.Handle()));
+        EXPECT_FALSE(IsWindowVisible(app));  // made hidden; running shows it
+        // What running does first: the form, then the taskbar button,
+        // which leaves the form active.
+        main->Show();
+        sys::ShowWindow(application.Handle(), SW_SHOWNA);
         HWND form = Hwnd(main);
 
         EXPECT_TRUE(IsWindowVisible(app));
+        EXPECT_EQ(GetActiveWindow(), form);
         EXPECT_EQ(GetWindow(form, GW_OWNER), app);
         EXPECT_EQ(GetWindowLongW(form, GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
         EXPECT_EQ(GetWindowLongW(app, GWL_STYLE) & (WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),

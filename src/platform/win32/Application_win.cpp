@@ -82,8 +82,7 @@ THandle sys::CreateApplicationWindow(TApplication& application) {
     HWND hwnd = ::CreateWindowExW(0, kApplicationClass, Widen(application.Title()).c_str(),
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0, nullptr,
                                   nullptr, Instance(), nullptr);
-    if (!hwnd) return 0;
-    ::ShowWindow(hwnd, SW_SHOWNORMAL);
+    // Hidden until the application runs: TApplication::Run shows it.
     return ToHandle(hwnd);
 }
 
