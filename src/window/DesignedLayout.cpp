@@ -66,6 +66,16 @@ TControl* Make(ControlKind kind, TComponent* owner) {
 }
 }  // namespace
 
+TFont DesignedFont(const DesignedControl& row) {
+    TFont font;
+    if (row.titleFont) {
+        font.Height = -24;
+        font.Color = 0x0000FF;  // red, as 0x00BBGGRR
+        font.Bold = true;
+    }
+    return font;
+}
+
 DesignedTable DesignedControls() { return {kControls, sizeof kControls / sizeof kControls[0]}; }
 
 void BuildDesignedLayout(TWinControl& form) {
@@ -95,13 +105,7 @@ void BuildDesignedLayout(TWinControl& form) {
             spin->Wrap = row.spinner.wrap;
             spin->SetPosition(row.spinner.min);
         }
-        if (row.titleFont) {
-            TFont font;
-            font.Height = -24;
-            font.Color = 0x0000FF;  // red, as 0x00BBGGRR
-            font.Bold = true;
-            c->SetFont(font);
-        }
+        if (row.titleFont) c->SetFont(DesignedFont(row));
     }
     // The first page is the one shown at start.
     if (auto* pages = dynamic_cast<TPageControl*>(form.FindComponent("PageControl1")))

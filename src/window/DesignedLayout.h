@@ -36,5 +36,8 @@ DesignedTable DesignedControls();
 constexpr int DesignedClientWidth = 399;
 constexpr int DesignedClientHeight = 214;
 
+// The font a designed control shows its text in.
+TFont DesignedFont(const DesignedControl& row);
+
 // Makes every designed control, owned by and placed in the form.
 void BuildDesignedLayout(TWinControl& form);

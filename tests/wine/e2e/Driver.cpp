@@ -1,6 +1,5 @@
 #include "Layout.h"
 #include "Driver.h"
-#include "InProcess.h"
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -125,6 +124,20 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes) {
     BOOL ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(f);
     return ok && written == bytes.size();
+}
+
+void AppendLine(const std::wstring& path, const std::wstring& line) {
+    HANDLE f = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return;
+    std::wstring text = line + L"\n";
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &bytes[0], n, nullptr, nullptr);
+    DWORD written;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size() - 1), &written, nullptr);
+    FlushFileBuffers(f);
+    CloseHandle(f);
 }
 
 bool CopyFileTo(const std::wstring& from, const std::wstring& to) {
@@ -404,6 +417,7 @@ HANDLE KillOnCloseJob() {
     }();
     return job;
 }
+}  // namespace
 
 bool StartProcess(const std::wstring& exe, std::wstring command, const wchar_t* dir, PROCESS_INFORMATION& pi) {
     STARTUPINFOW si{};
@@ -414,7 +428,6 @@ bool StartProcess(const std::wstring& exe, std::wstring command, const wchar_t* 
     ResumeThread(pi.hThread);
     return true;
 }
-}  // namespace
 
 bool Velmora::Start(const std::wstring& args) {
     std::wstring command = L"\"" + folder_.Exe() + L"\"";
@@ -490,68 +503,40 @@ bool Velmora::SelectPage(int index) const {
     return Expect(shown, Fmt(L"page %d shown", index + 1));
 }
 
-// ---- reading inside Velmora ----
+// ---- menus, read from the screen ----
 
-namespace {
-HMODULE HookLibrary() {
-    static HMODULE library = [] {
-        std::wstring dir = OwnExe();
-        dir = dir.substr(0, dir.find_last_of(L'\\'));
-        return LoadLibraryW(JoinPath(dir, L"velmora_e2e_hook.dll").c_str());
-    }();
-    return library;
+MenuReading ReadMenuWindow(HWND menu) {
+    MenuReading reading = ReadMenuPicture(CaptureMenu(menu));
+    if (!reading.trouble.empty()) Expect(false, L"menu read from the screen: " + reading.trouble);
+    for (const MenuItem& item : reading.items)
+        if (item.text.find(L'?') != std::wstring::npos) {
+            Log(L"menu picture with unread letters: " + reading.details);
+            break;
+        }
+    return reading;
 }
 
-class Exchange {
-public:
-    Exchange() {
-        wchar_t name[64];
-        ExchangeName(name, GetCurrentProcessId());
-        map_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kExchangeChars * sizeof(wchar_t),
-                                  name);
-        if (map_) view_ = static_cast<wchar_t*>(MapViewOfFile(map_, FILE_MAP_ALL_ACCESS, 0, 0, 0));
-    }
-    ~Exchange() {
-        if (view_) UnmapViewOfFile(view_);
-        if (map_) CloseHandle(map_);
-    }
-    // Sends the request to the window through the hook; the answer's lines.
-    bool Ask(HWND target, WPARAM what, std::vector<std::wstring>& lines) {
-        lines.clear();
-        if (!view_ || !target) return false;
-        DWORD thread = GetWindowThreadProcessId(target, nullptr);
-        HMODULE library = HookLibrary();
-        auto proc = library ? reinterpret_cast<HOOKPROC>(
-                                  reinterpret_cast<void*>(GetProcAddress(library, kHookProcName)))
-                            : nullptr;
-        if (!proc) return false;
-        HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, proc, library, thread);
-        if (!hook) return false;
-        view_[0] = 0;
-        DWORD_PTR ignored;
-        SendMessageTimeoutW(target, RegisterWindowMessageW(kReadMessageName), what, GetCurrentProcessId(),
-                            SMTO_ABORTIFHUNG, 5000, &ignored);
-        UnhookWindowsHookEx(hook);
-        std::wstring text(view_, wcsnlen(view_, kExchangeChars));
-        std::wstring line;
-        for (wchar_t c : text) {
-            if (c == L'\n') {
-                lines.push_back(line);
-                line.clear();
-            } else {
-                line += c;
-            }
+bool ChooseInMenu(HWND menu, const std::wstring& text) {
+    Picture picture = CaptureMenu(menu);
+    std::vector<MenuItem> items = ReadMenuPicture(picture).items;
+    std::size_t want = items.size();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!items[i].separator && items[i].text == text) want = i;
+    if (want == items.size()) return Expect(false, L"the menu has " + text + L": " + DescribeMenu(items));
+    for (std::size_t step = 0; step <= items.size() + 1; ++step) {
+        if (want < items.size() && items[want].highlighted && items[want].text == text) {
+            PostKey(menu, VK_RETURN);
+            bool closed = WaitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, 3000);
+            return Expect(closed, L"chose " + text + L" in the menu");
         }
-        if (lines.empty() || lines.front() != L"OK") return false;
-        lines.erase(lines.begin());
-        return true;
+        PostKey(menu, VK_DOWN);
+        // Every press moves the highlight: wait for it to show before looking.
+        if (!WaitMenuChange(menu, picture)) return Expect(false, L"the menu changed on the down arrow");
+        picture = CaptureMenu(menu);
+        items = ReadMenuPicture(picture).items;
     }
-
-private:
-    HANDLE map_ = nullptr;
-    wchar_t* view_ = nullptr;
-};
-}  // namespace
+    return Expect(false, L"reached " + text + L" with the arrow keys: " + DescribeMenu(items));
+}
 
 IconMenu::~IconMenu() {
     if (menu_ && IsWindow(menu_) && IsWindowVisible(menu_)) Close();
@@ -574,45 +559,12 @@ bool IconMenu::Open(DWORD timeoutMs) {
     return Expect(menu_ != nullptr, L"icon menu opened");
 }
 
-std::vector<MenuItem> IconMenu::Items() {
-    std::vector<MenuItem> items;
-    Exchange exchange;
-    std::vector<std::wstring> lines;
-    if (!exchange.Ask(menu_, kReadMenu, lines)) {
-        Expect(false, L"icon menu read inside Velmora");
-        return items;
-    }
-    for (const std::wstring& line : lines) {
-        std::size_t tab = line.find(L'\t');
-        UINT state = static_cast<UINT>(wcstoul(line.c_str(), nullptr, 10));
-        MenuItem item;
-        item.text = tab == std::wstring::npos ? L"" : line.substr(tab + 1);
-        item.separator = (state & MF_SEPARATOR) != 0;
-        item.grey = (state & (MF_GRAYED | MF_DISABLED)) != 0;
-        item.highlighted = (state & MF_HILITE) != 0;
-        items.push_back(item);
-    }
-    return items;
-}
+std::vector<MenuItem> IconMenu::Items() { return ReadMenuWindow(menu_).items; }
 
 bool IconMenu::Choose(const std::wstring& text) {
-    std::vector<MenuItem> items = Items();
-    std::size_t want = items.size();
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i].text == text) want = i;
-    if (want == items.size()) return Expect(false, L"icon menu has " + text);
-    for (std::size_t step = 0; step <= items.size() + 1; ++step) {
-        items = Items();
-        if (want < items.size() && items[want].highlighted) {
-            PostKey(menu_, VK_RETURN);
-            bool closed = WaitUntil([&] { return !IsWindow(menu_) || !IsWindowVisible(menu_); }, 3000);
-            menu_ = nullptr;
-            return Expect(closed, L"chose " + text + L" in the icon menu");
-        }
-        PostKey(menu_, VK_DOWN);
-        Settle(menu_, 100);
-    }
-    return Expect(false, L"reached " + text + L" with the arrow keys");
+    bool chosen = ChooseInMenu(menu_, text);
+    menu_ = nullptr;
+    return chosen;
 }
 
 void IconMenu::Close() {
@@ -642,47 +594,19 @@ std::wstring DescribeMenu(const std::vector<MenuItem>& items) {
     return s;
 }
 
-std::vector<std::wstring> TabTexts(HWND tabs) {
-    Exchange exchange;
-    std::vector<std::wstring> lines;
-    if (!exchange.Ask(tabs, kReadTabs, lines)) Expect(false, L"tabs read inside Velmora");
-    return lines;
-}
-
-bool MeasureText(HWND label, int& textWidth, int& labelWidth) {
-    Exchange exchange;
-    std::vector<std::wstring> lines;
-    if (!exchange.Ask(label, kMeasureText, lines) || lines.empty()) return false;
-    return swscanf(lines.front().c_str(), L"%d %d", &textWidth, &labelWidth) == 2;
-}
-
 // ---- the end of the session ----
 
 namespace {
 int recorderCount = 0;
 std::wstring recorderLog;
 
-void Append(const std::wstring& path, const std::wstring& line) {
-    HANDLE f = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return;
-    std::wstring text = line + L"\n";
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string bytes(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &bytes[0], n, nullptr, nullptr);
-    DWORD written;
-    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size() - 1), &written, nullptr);
-    FlushFileBuffers(f);
-    CloseHandle(f);
-}
-
 LRESULT CALLBACK RecorderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_QUERYENDSESSION) {
-        Append(recorderLog, Fmt(L"query %ld", static_cast<long>(lp)));
+        AppendLine(recorderLog, Fmt(L"query %ld", static_cast<long>(lp)));
         return TRUE;  // never stand in the way
     }
     if (msg == WM_ENDSESSION) {
-        Append(recorderLog, Fmt(L"end %u", static_cast<unsigned>(wp)));
+        AppendLine(recorderLog, Fmt(L"end %u", static_cast<unsigned>(wp)));
         return 0;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
@@ -699,7 +623,7 @@ int RunRecorder(const std::wstring& logPath) {
     HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"session recorder", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                 wc.hInstance, nullptr);
     if (!hwnd) return 1;
-    Append(recorderLog, L"ready");
+    AppendLine(recorderLog, L"ready");
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
     return 0;
@@ -746,7 +670,7 @@ bool SessionRecorder::WaitEnd(DWORD timeoutMs) const {
 }
 
 int RunOpenRecorder(const std::wstring& logPath, const std::wstring& opened) {
-    Append(logPath, opened);
+    AppendLine(logPath, opened);
     return 0;
 }
 

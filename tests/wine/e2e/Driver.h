@@ -1,7 +1,11 @@
 // Drives Velmora.exe from outside, as a user would: its run folder and
 // settings file, its process, its windows and controls, its message boxes
 // and icon menu, the end of the session, and pictures of what is on screen.
+// Nothing of ours runs inside Velmora: what window messages cannot tell is
+// read from its memory through the system (tab texts), measured in the same
+// font made here (label texts), or read off the screen (its menu).
 #pragma once
+#include "MenuPixels.h"
 #include <windows.h>
 #include <functional>
 #include <string>
@@ -31,6 +35,8 @@ std::wstring OwnExe();
 bool FileExists(const std::wstring& path);
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 bool CopyFileTo(const std::wstring& from, const std::wstring& to);
+// Adds a line to a UTF-8 file, flushed at once: how helper processes report.
+void AppendLine(const std::wstring& path, const std::wstring& line);
 std::vector<std::wstring> ReadLines(const std::wstring& path, UINT codePage = CP_ACP);
 bool EndsWithNoCase(const std::wstring& text, const std::wstring& tail);
 bool SameNoCase(const std::wstring& a, const std::wstring& b);
@@ -69,6 +75,11 @@ public:
 private:
     std::wstring dir_;
 };
+
+// ---- processes of ours ----
+
+// Starts a process in the driver's job: it ends with the driver.
+bool StartProcess(const std::wstring& exe, std::wstring command, const wchar_t* dir, PROCESS_INFORMATION& pi);
 
 // ---- windows ----
 
@@ -140,12 +151,14 @@ private:
     PROCESS_INFORMATION pi_{};
 };
 
-// ---- the icon menu, read inside Velmora's own thread ----
+// ---- menus, read from the screen (MenuPixels.h) ----
 
-struct MenuItem {
-    std::wstring text;
-    bool separator = false, grey = false, highlighted = false;
-};
+// The items of a shown popup menu window of any process, from its pixels;
+// a failed check when the picture made no sense.
+MenuReading ReadMenuWindow(HWND menu);
+// Walks to the item with the arrow keys until it shows highlighted, then
+// presses Enter; true when the menu closed.
+bool ChooseInMenu(HWND menu, const std::wstring& text);
 
 class IconMenu {
 public:
@@ -167,10 +180,42 @@ private:
 // Opens the menu, reads it and closes it again.
 std::vector<MenuItem> ReadIconMenu(const Velmora& app);
 std::wstring DescribeMenu(const std::vector<MenuItem>& items);
-// Tab texts of a tab control of Velmora, read the same way.
+
+// A popup menu of our own with items we know, shown by a process of ours
+// (the driver started with --test-menu), to prove the menu reader on.
+struct TestMenuEntry {
+    std::wstring text;  // "-" for a separator
+    bool grey = false;
+};
+class TestMenu {
+public:
+    TestMenu(const std::vector<TestMenuEntry>& entries, POINT at);
+    ~TestMenu();
+    // Waits for the menu window to be shown.
+    bool Open(DWORD timeoutMs = 10000);
+    HWND Window() const { return menu_; }
+    // The item the menu last told its owner is selected (WM_MENUSELECT), -1 for none.
+    int Selected() const;
+    // Waits for a selection other than BEFORE; the new one.
+    int WaitSelectedOtherThan(int before, DWORD timeoutMs = 3000) const;
+    // The command TrackPopupMenu returned (the item's index + 1, 0 for none),
+    // -1 while the menu is still open.
+    int Chosen(DWORD timeoutMs) const;
+
+private:
+    std::vector<std::wstring> Events() const;
+    std::wstring log_;
+    PROCESS_INFORMATION pi_{};
+    HWND menu_ = nullptr;
+};
+int RunTestMenu(const std::wstring& logPath, int x, int y, const std::vector<std::wstring>& items);
+
+// ---- Velmora's controls, read from outside ----
+
+// Tab texts of a tab control of Velmora, read back from Velmora's memory.
 std::vector<std::wstring> TabTexts(HWND tabs);
-// How wide a label's text is in its own font, and how wide the label is.
-bool MeasureText(HWND label, int& textWidth, int& labelWidth);
+// Label texts are measured in the font made here for them: MeasureText in
+// Layout.h, which knows the designed controls.
 
 // ---- the end of the session ----
 

@@ -33,4 +33,13 @@ std::vector<LiveControl> MapControls(HWND form);
 HWND FindControl(HWND form, const char* name);
 const DesignedControl* DesignedRow(const char* name);
 
+// The font Velmora gives the control, made here in the driver the same way.
+HFONT MakeDesignedFont(const DesignedControl& row);
+// How wide a label's text is in that font, up to its last letter's ink,
+// and how wide the label is.
+bool MeasureText(HWND label, const DesignedControl& row, int& textWidth, int& labelWidth);
+// Whether the label on screen shows its text as that font draws it; HOW
+// says how many pixels differ.
+bool DrawnInDesignedFont(HWND label, const DesignedControl& row, std::wstring& how);
+
 }  // namespace e2e

@@ -550,7 +550,7 @@ void Window() {
         // A label shows its whole text: nothing cut off at its right edge.
         int textWidth = 0, labelWidth = 0;
         if (row.kind == ControlKind::Label) {
-            if (!MeasureText(c.hwnd, textWidth, labelWidth))
+            if (!MeasureText(c.hwnd, row, textWidth, labelWidth))
                 wrong.push_back(L"text not measured");
             else if (textWidth > labelWidth + 1 && !SubstituteFontRunsWide(row.name))  // a pixel of an edge is not seen
                 wrong.push_back(Fmt(L"text cut off: it needs %d px, the label is %d px wide", textWidth, labelWidth));
@@ -651,12 +651,28 @@ void Pictures() {
     Velmora v(folder);
     if (!v.Start() || !v.WaitForm()) return;
     HWND form = v.Form();
+    // The pointer rests beside the window, so no control's tip covers the
+    // pictures; the icon menu opens there.
+    RECT placed = WindowRect(form);
+    SetCursorPos(placed.right + 16, placed.bottom + 16);
+    // The window scenario measures labels in the font the driver makes for
+    // them: each shown label must look as that font draws its text.
+    auto labelsAsDrawn = [&] {
+        for (const LiveControl& c : MapControls(form)) {
+            if (c.row->kind != ControlKind::Label || !c.hwnd || !IsWindowVisible(c.hwnd)) continue;
+            std::wstring how;
+            bool same = DrawnInDesignedFont(c.hwnd, *c.row, how);
+            Expect(same, Designed(c.row->name) + L" on screen as the driver's font draws it: " + how);
+        }
+    };
     Settle(form, 500);
     Screenshot(L"page1", WindowRect(form));
+    labelsAsDrawn();
     for (int page = 1; page < 3; ++page) {
         v.SelectPage(page);
         Settle(form, 500);
         Screenshot(Fmt(L"page%d", page + 1), WindowRect(form));
+        labelsAsDrawn();
     }
     v.SelectPage(0);
     ArmForThisMinute(v);
@@ -673,6 +689,93 @@ void Pictures() {
     }
     Answer(box, IDNO, L"No");
     ExpectExit(v, 10000, L"after No");
+}
+
+// The menu reader against a menu of our own whose items we know: texts with
+// every digit, grey items, separators, the highlight as the arrow keys move
+// it (the menu's owner is told which item is selected), a letter the reader
+// does not know, and choosing an item the way the icon menu's are chosen.
+void MenuReader() {
+    struct Row {
+        TestMenuEntry entry;
+        const wchar_t* reads;  // what the reader must make of it; null: the text itself
+    };
+    const Row rows[] = {
+        {{ClockCaption(23, 59), true}, nullptr},
+        {{L"-"}, nullptr},
+        {{L"残り10分"}, nullptr},
+        {{L"残り8分", true}, nullptr},
+        {{L"残り0分"}, nullptr},
+        {{L"残りｘ分"}, nullptr},
+        {{L"12:34:56:78:90"}, nullptr},
+        {{ClockCaption(7, 1)}, nullptr},
+        {{L"-"}, nullptr},
+        {{L"再設定", true}, nullptr},
+        // No 秒 or 間 among the reader's letters: they must not pass for one.
+        {{L"残り5秒"}, L"残り5?"},
+        {{L"終了時間"}, L"終了時?"},
+        {{L"終了する"}, nullptr},
+    };
+    std::vector<TestMenuEntry> entries;
+    for (const Row& r : rows) entries.push_back(r.entry);
+    auto truth = [&](int selected) {
+        std::wstring s;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!s.empty()) s += L" | ";
+            if (entries[i].text == L"-") {
+                s += L"----";
+                continue;
+            }
+            s += (rows[i].reads ? std::wstring(rows[i].reads) : entries[i].text) +
+                 (entries[i].grey ? L" (grey)" : L"") + (static_cast<int>(i) == selected ? L" (lit)" : L"");
+        }
+        return s;
+    };
+    auto seen = [](const std::vector<MenuItem>& items) {
+        std::wstring s;
+        for (const MenuItem& i : items) {
+            if (!s.empty()) s += L" | ";
+            s += i.separator ? std::wstring(L"----")
+                             : i.text + (i.grey ? L" (grey)" : L"") + (i.highlighted ? L" (lit)" : L"");
+        }
+        return s;
+    };
+
+    // Where Velmora opens its menu: at the mouse pointer.
+    POINT at{};
+    GetCursorPos(&at);
+    TestMenu menu(entries, at);
+    if (!menu.Open()) return;
+    HWND window = menu.Window();
+    MenuReading first = ReadMenuWindow(window);
+    Log(L"read: " + first.details);
+    ExpectEq(seen(first.items), truth(-1), L"the test menu, nothing selected");
+    // Like 0 and 8, or 1 and 2: in this font no letter passes for another.
+    LetterLikeness alike = MostAlikeLetters();
+    Expect(alike.score > kLetterAccepted,
+           Fmt(L"the reader's letters stay apart: the closest, %lc as %lc, scores %.3f (a letter is read under %.2f)",
+               alike.a, alike.b, alike.score, kLetterAccepted));
+    Screenshot(L"test_menu", WindowRect(window));
+
+    int selectable = 0;
+    for (const TestMenuEntry& e : entries) selectable += e.text != L"-";
+    int selected = menu.Selected();
+    ExpectEq(selected, -1, L"nothing selected at first");
+    // Down through every item and round to the first again.
+    for (int step = 1; step <= selectable + 1; ++step) {
+        Picture before = CaptureMenu(window);
+        PostKey(window, VK_DOWN);
+        int now = menu.WaitSelectedOtherThan(selected);
+        if (!Expect(now != selected, Fmt(L"down arrow %d: the menu selected item %d", step, now + 1))) return;
+        selected = now;
+        Expect(WaitMenuChange(window, before), L"the menu drew the new highlight");
+        ExpectEq(seen(ReadMenuWindow(window).items), truth(selected), Fmt(L"the test menu after %d down arrow(s)", step));
+        if (step == 3) Screenshot(L"test_menu_lit", WindowRect(window));
+    }
+
+    const std::wstring last = entries.back().text;
+    ChooseInMenu(window, last);
+    ExpectEq(menu.Chosen(5000), static_cast<long long>(entries.size()), L"the menu returned the command of " + last);
 }
 
 struct Scenario {
@@ -695,6 +798,7 @@ const Scenario kScenarios[] = {
     {L"unwritable_settings", UnwritableSettings},
     {L"window", Window},
     {L"pictures", Pictures},
+    {L"menu_reader", MenuReader},
 };
 
 }  // namespace
@@ -702,6 +806,8 @@ const Scenario kScenarios[] = {
 int wmain(int argc, wchar_t** argv) {
     if (argc >= 3 && std::wstring(argv[1]) == L"--record-session") return RunRecorder(argv[2]);
     if (argc >= 4 && std::wstring(argv[1]) == L"--record-open") return RunOpenRecorder(argv[2], argv[3]);
+    if (argc >= 5 && std::wstring(argv[1]) == L"--test-menu")
+        return RunTestMenu(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), std::vector<std::wstring>(argv + 5, argv + argc));
     if (argc < 2) {
         Log(L"usage: velmora_e2e SCENARIO --velmora EXE --run DIR [--help-page FILE] [--dpi N]");
         return 2;

@@ -17,6 +17,7 @@ for ((i = 0; i + 1 < ${#args[@]}; i++)); do
 done
 [ -n "$run" ] || { echo "run-scenario: no --run DIR" >&2; exit 2; }
 shots=${VELMORA_E2E_SHOTS:-$run/shots}
+desktop=
 
 # shellcheck source=../../../tools/wine-env.sh
 . "$(dirname "$emulator")/wine-env.sh" || exit 125
@@ -27,18 +28,26 @@ chattr -R -i "$run" >/dev/null 2>&1
 rm -rf "$run"
 mkdir -p "$run" "$shots"
 
-# The virtual desktop's own X window; raised first, so another desktop on
-# the same screen cannot cover it.
-take_picture() {
-  local name=$1 x=$2 y=$3 w=$4 h=$5 id
+# The virtual desktop's own X window, raised: the desktops of every DPI
+# share the screen's top left corner, and the driver reads the screen's
+# pixels (the menus) from the one on top.
+raise_desktop() {
+  local id
   id=$(xwininfo -display "$DISPLAY" -root -children 2>/dev/null |
     awk -v want="\"velmora-$VELMORA_DPI - " 'index($0, want) { print $1; exit }')
   [ -n "$id" ] || { echo "run-scenario: no desktop window velmora-$VELMORA_DPI" >&2; return 1; }
   xdotool windowraise "$id" >/dev/null 2>&1
   sleep 0.2
-  import -display "$DISPLAY" -window "$id" -crop "${w}x${h}+${x}+${y}" +repage "$shots/$name.png" 2>/dev/null
+  desktop=$id
 }
 
+take_picture() {
+  local name=$1 x=$2 y=$3 w=$4 h=$5
+  raise_desktop || return 1
+  import -display "$DISPLAY" -window "$desktop" -crop "${w}x${h}+${x}+${y}" +repage "$shots/$name.png" 2>/dev/null
+}
+
+raise_desktop || exit 125
 "$emulator" "$driver" "${args[@]}" &
 pid=$!
 # A timeout or an interrupt ends the driver too; its job object ends Velmora.
