@@ -80,12 +80,18 @@ wine_env_display() {
     rc=0
   else
     rm -f "$VELMORA_WINE_ROOT/xvfb.display" "$VELMORA_WINE_ROOT/xvfb.pid"
+    # One start at a time on this machine: two roots starting at once would
+    # both see a display free, and the loser would take the winner's Xvfb
+    # for its own (and its desktops would share a screen and their names).
+    local machine
+    exec {machine}>"/tmp/velmora-xvfb-start.lock"
+    flock -w 60 "$machine" || _wine_log "starting Xvfb without the machine-wide lock"
     for n in $VELMORA_XVFB_DISPLAYS; do
       { [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; } && continue
       # Own session and no inherited descriptors: it outlives this process,
       # and whoever reads our output (CTest) must not wait for it.
       setsid Xvfb ":$n" -screen 0 "$VELMORA_XVFB_SCREEN" -nolisten tcp -noreset \
-        </dev/null >"$VELMORA_WINE_ROOT/xvfb.log" 2>&1 {lock}>&- &
+        </dev/null >"$VELMORA_WINE_ROOT/xvfb.log" 2>&1 {lock}>&- {machine}>&- &
       pid=$!
       for _ in $(seq 100); do
         _wine_display_alive ":$n" && break
@@ -103,6 +109,7 @@ wine_env_display() {
       fi
       kill $! 2>/dev/null || true
     done
+    exec {machine}>&-
     [ $rc -eq 0 ] || _wine_log "no display: DISPLAY unusable and Xvfb failed (see $VELMORA_WINE_ROOT/xvfb.log)"
   fi
   exec {lock}>&-
