@@ -107,15 +107,8 @@ std::vector<Glyph> DrawGlyphs(const Rgb& ink, const Rgb& bg) {
         g.originY = margin;
         g.width = g.advance + 2 * margin;
         g.height = mf.cell + 2 * margin;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = g.width;
-        info.bmiHeader.biHeight = -g.height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HBITMAP bitmap = MakePixelBitmap(dc, g.width, g.height, bits);
         if (!bitmap || !bits) continue;
         HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
         RECT all{0, 0, g.width, g.height};
@@ -509,21 +502,31 @@ LetterLikeness MostAlikeLetters() {
 
 // ---- the screen ----
 
+HBITMAP MakePixelBitmap(HDC dc, int width, int height, void*& bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && !bits) {
+        DeleteObject(bitmap);
+        bitmap = nullptr;
+    }
+    return bitmap;
+}
+
 Picture CaptureScreen(const RECT& area) {
     Picture pic;
     int w = area.right - area.left, h = area.bottom - area.top;
     if (w <= 0 || h <= 0) return pic;
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = MakePixelBitmap(dc, w, h, bits);
     if (bitmap && bits) {
         HGDIOBJ old = SelectObject(dc, bitmap);
         if (BitBlt(dc, 0, 0, w, h, screen, area.left, area.top, SRCCOPY)) {

@@ -34,6 +34,9 @@ struct Picture {
     bool operator!=(const Picture& o) const { return !(*this == o); }
 };
 
+// A 32-bit bitmap of 0x00RRGGBB pixels, top row first, with its bits;
+// null when it could not be made.
+HBITMAP MakePixelBitmap(HDC dc, int width, int height, void*& bits);
 Picture CaptureScreen(const RECT& area);
 // The menu window's client area once two pictures in a row agree and show
 // something; an empty picture when the window is gone.

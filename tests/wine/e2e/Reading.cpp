@@ -155,15 +155,8 @@ bool DrawnInDesignedFont(HWND label, const DesignedControl& row, std::wstring& h
     drawn.width = client.right;
     drawn.height = client.bottom;
     HDC dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = drawn.width;
-    info.bmiHeader.biHeight = -drawn.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = MakePixelBitmap(dc, drawn.width, drawn.height, bits);
     HFONT font = MakeDesignedFont(row);
     if (bitmap && bits && font) {
         HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
