@@ -208,13 +208,13 @@ def main():
 
         row("Private memory, armed, first tick + 1 s (KiB)", vcell(f0(a_v)), f0(a_b), fr(ratio(a_v, a_b)) if vb else "-",
             "(info)", "")
-        ok = None
-        if vb and None not in (a_v, h1_v, h2_v):
-            ok = h1_v - a_v <= 0 and h2_v - h1_v <= 0
+        def not_grown(x, base):
+            return None if x is None or base is None else x <= base
+
         row(f"Private memory after {hours} posted ticks (KiB, change)", vcell(grown(h1_v, a_v)), grown(h1_b, a_b),
-            "-", "not growing", met(ok) if vb else "n/a")
+            "-", "not growing", met(not_grown(h1_v, a_v)) if vb else "n/a")
         row(f"Private memory after {hours} more (KiB, change)", vcell(grown(h2_v, h1_v)), grown(h2_b, h1_b), "-",
-            "not growing", met(ok) if vb else "n/a")
+            "not growing", met(not_grown(h2_v, h1_v)) if vb else "n/a")
         v, b = armed("velmora", "idle_cpu_ms"), armed("baseline", "idle_cpu_ms")
         secs = armed("baseline", "idle_s") or armed("velmora", "idle_s") or num(r, "idle_s_asked")
         q = ratio(v, b)

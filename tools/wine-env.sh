@@ -83,11 +83,18 @@ wine_env_display() {
     # One start at a time on this machine: two roots starting at once would
     # both see a display free, and the loser would take the winner's Xvfb
     # for its own (and its desktops would share a screen and their names).
-    local machine
+    local machine owner
     exec {machine}>"/tmp/velmora-xvfb-start.lock"
     flock -w 60 "$machine" || _wine_log "starting Xvfb without the machine-wide lock"
     for n in $VELMORA_XVFB_DISPLAYS; do
-      { [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; } && continue
+      # Taken while the lock's owner lives; a killed Xvfb's leftovers are
+      # cleared by the next one to start there.
+      owner=$(tr -cd '0-9' <"/tmp/.X$n-lock" 2>/dev/null) || true
+      if [ -n "$owner" ]; then
+        kill -0 "$owner" 2>/dev/null && continue
+      elif [ -e "/tmp/.X11-unix/X$n" ]; then
+        continue
+      fi
       # Own session and no inherited descriptors: it outlives this process,
       # and whoever reads our output (CTest) must not wait for it.
       setsid Xvfb ":$n" -screen 0 "$VELMORA_XVFB_SCREEN" -nolisten tcp -noreset \

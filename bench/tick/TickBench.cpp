@@ -76,6 +76,11 @@ enum class Mode { Clock, Countdown };
 const int kStartHour = 10;
 const int kRestMinutes = 9999;  // never reached in any run here
 
+void Fail(const char* what) {
+    std::fprintf(stderr, "velmora_tick_bench: %s\n", what);
+    std::exit(2);
+}
+
 // Velmora started with its settings, armed by the user, and its first tick
 // taken; `body` then runs inside its message loop.
 void RunArmed(Mode mode, const std::function<void()>& body) {
@@ -87,22 +92,11 @@ void RunArmed(Mode mode, const std::function<void()>& body) {
     int code = sim::RunProgram("", [&] {
         sim::Click(Form1->BitBtn1);
         sim::Advance(1000);
-        if (!Form1->Timer1->Enabled() || Form1->restMinutes() != kRestMinutes) {
-            std::fprintf(stderr, "velmora_tick_bench: not armed as expected\n");
-            std::exit(2);
-        }
+        if (!Form1->Timer1->Enabled() || Form1->restMinutes() != kRestMinutes) Fail("not armed as expected");
         body();
         sim::Click(Form1->BitBtn3);
     });
-    if (code != 0) {
-        std::fprintf(stderr, "velmora_tick_bench: program ended with %d\n", code);
-        std::exit(2);
-    }
-}
-
-void Fail(const char* what) {
-    std::fprintf(stderr, "velmora_tick_bench: %s\n", what);
-    std::exit(2);
+    if (code != 0) Fail("the program ended with an error code");
 }
 
 // The baseline: the same program and loop, but the ticks go to a timer of
@@ -113,9 +107,7 @@ void RunEmptyTimer(const std::function<void(TTimer&)>& body) {
         TTimer empty(nullptr);
         TForm1* form = Form1;
         empty.OnTimer = [form](TObject*) { asm volatile("" ::"r"(form) : "memory"); };
-        empty.SetEnabled(false);
-        empty.SetEnabled(true);  // now the sim delivers its ticks
-        body(empty);
+        body(empty);  // made enabled, it gets the sim's ticks from now on
         empty.SetEnabled(false);
         Form1->Timer1->SetEnabled(true);
     });

@@ -83,7 +83,8 @@ TEST_F(Window, EveryPublishedFieldIsBoundToItsComponent) {
             {"BitBtn4", Form1->BitBtn4}, {"BitBtn5", Form1->BitBtn5}, {"N1", Form1->N1},
             {"PutTime", Form1->PutTime},
         };
-        EXPECT_EQ(sizeof fields / sizeof fields[0], 40u);
+        // Every component the form owns has its field here.
+        EXPECT_EQ(Form1->Components().size(), std::size(fields));
         std::set<TComponent*> distinct;
         for (auto& [name, field] : fields) {
             ASSERT_NE(field, nullptr) << name;

@@ -7,7 +7,7 @@
 #include "Menus.h"
 #include "Services.h"
 #include "SysUtils.h"
-#include "Windows_win.h"
+#include "Peer_win.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +17,7 @@
 namespace {
 
 HWND Hwnd(const TControl* c) {
-    return c && c->Peer() ? reinterpret_cast<HWND>(static_cast<UINT_PTR>(c->Peer()->Handle())) : nullptr;
+    return c && c->Peer() ? win32::ToHwnd(c->Peer()->Handle()) : nullptr;
 }
 
 int Scaled(int designed) {
@@ -30,6 +30,17 @@ int Scaled(int designed) {
 std::wstring TextOf(HWND hwnd) {
     wchar_t text[256] = L"";
     GetWindowTextW(hwnd, text, 256);
+    return text;
+}
+
+// A tab's caption; "(none)" when the tab control has no such tab.
+std::wstring TabText(HWND tabs, int index) {
+    wchar_t text[64] = L"";
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    if (!SendMessageW(tabs, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item))) return L"(none)";
     return text;
 }
 
@@ -95,9 +106,17 @@ void CALLBACK TypePendingKeys(HWND, UINT, UINT_PTR id, DWORD) {
     SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
 }
 
-void TypeWhenMenuOpens(const std::vector<WORD>& keys) {
+// Should the keys miss the menu, it is closed after a while rather than
+// leaving the test waiting for a choice.
+void CALLBACK CloseStuckMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    EndMenu();
+}
+
+UINT_PTR TypeWhenMenuOpens(const std::vector<WORD>& keys) {
     pendingKeys = keys;
     SetTimer(nullptr, 0, 200, TypePendingKeys);
+    return SetTimer(nullptr, 0, 5000, CloseStuckMenu);
 }
 
 template <class T>
@@ -261,15 +280,7 @@ TEST_F(BackendControls, NativeControlsShowThePortableTextInUtf16) {
 
     // The tab captions are the sheets'.
     const wchar_t* tabs[] = {L"動作設定Ⅰ", L"ソフトの設定", L"About"};
-    for (int i = 0; i < 3; ++i) {
-        wchar_t text[64] = L"";
-        TCITEMW item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = text;
-        item.cchTextMax = 64;
-        ASSERT_TRUE(SendMessageW(Hwnd(form->pages), TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item)));
-        EXPECT_STREQ(text, tabs[i]);
-    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(TabText(Hwnd(form->pages), i), tabs[i]);
 
     // The group's caption is drawn by the system's group frame inside it.
     HWND frame = GetWindow(Hwnd(form->timeGroup), GW_CHILD);
@@ -503,13 +514,7 @@ TEST_F(BackendControls, PortableChangesReachTheNativeControls) {
     EXPECT_TRUE(GetWindowLongW(Hwnd(form->sheet2), GWL_STYLE) & WS_VISIBLE);
 
     form->sheet1->SetCaption("動作設定Ⅱ");
-    wchar_t text[64] = L"";
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 64;
-    SendMessageW(Hwnd(form->pages), TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    EXPECT_STREQ(text, L"動作設定Ⅱ");
+    EXPECT_EQ(TabText(Hwnd(form->pages), 0), L"動作設定Ⅱ");
 }
 
 TEST_F(BackendControls, ClicksGoThroughThePortableRules) {
@@ -725,8 +730,9 @@ TEST_F(BackendControls, PopupMenuIsBuiltFromThePortableItems) {
         {{VK_ESCAPE}, nullptr},
     };
     for (const auto& row : rows) {
-        TypeWhenMenuOpens(row.keys);
+        UINT_PTR fallback = TypeWhenMenuOpens(row.keys);
         TMenuItem* chosen = sys::TrackPopupMenu(menu, 100, 100, 0, form->Peer()->Handle());
+        KillTimer(nullptr, fallback);
         Pump();
         EXPECT_EQ(chosen, row.chosen) << "keys " << row.keys.size();
     }
@@ -740,7 +746,7 @@ TEST(BackendApplication, TheApplicationWindowCarriesTheButtonAndClosesTheMainFor
         application.SetTitle("ソフト");
         TestForm* main = nullptr;
         application.CreateForm(main);
-        HWND app = reinterpret_cast<HWND>(static_cast<UINT_PTR>(application.Handle()));
+        HWND app = win32::ToHwnd(application.Handle());
         EXPECT_FALSE(IsWindowVisible(app));  // made hidden; running shows it
         // What running does first: the form, then the taskbar button,
         // which leaves the form active.

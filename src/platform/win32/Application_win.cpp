@@ -22,12 +22,6 @@ LRESULT CALLBACK ApplicationProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             // Close on the taskbar button closes the program's window.
             if (Application && Application->MainForm()) Application->MainForm()->Close();
             return 0;
-        case WM_SYSCOMMAND:
-            if ((wp & 0xFFF0) == SC_CLOSE) {
-                if (Application && Application->MainForm()) Application->MainForm()->Close();
-                return 0;
-            }
-            break;
         case WM_ACTIVATE:
         case WM_SETFOCUS:
             if (msg == WM_ACTIVATE && LOWORD(wp) == WA_INACTIVE) break;

@@ -39,8 +39,3 @@ HResult sys::CoCreateInstance(const TGuid& clsid, void* outer, std::uint32_t con
                   reinterpret_cast<const IID&>(iid), object);
 }
 
-int sys::MultiByteToWideChar(const char* text, char16_t* buffer, int bufferUnits) {
-    static_assert(sizeof(char16_t) == sizeof(wchar_t), "UTF-16 units");
-    // With its terminating zero; 0 when it does not fit.
-    return ::MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, text, -1, reinterpret_cast<wchar_t*>(buffer), bufferUnits);
-}

@@ -7,9 +7,7 @@
 #include <vector>
 
 std::FILE* sys::OpenFile(const AnsiString& path, const char* mode) {
-    std::wstring wideMode;
-    for (const char* m = mode; *m; ++m) wideMode += static_cast<wchar_t>(*m);
-    return ::_wfopen(win32::Widen(path).c_str(), wideMode.c_str());
+    return ::_wfopen(win32::Widen(path).c_str(), win32::Widen(mode).c_str());
 }
 
 bool sys::DeleteFile(const AnsiString& path, unsigned& error) {

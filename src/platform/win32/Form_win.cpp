@@ -130,7 +130,7 @@ LRESULT CALLBACK FormPeer::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     if (!self) return ::DefWindowProcW(hwnd, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
-        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        Forget(hwnd);
         self->hwnd_ = nullptr;
         return ::DefWindowProcW(hwnd, msg, wp, lp);
     }
@@ -175,16 +175,15 @@ LRESULT FormPeer::OwnHandling(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 ControlPeer* CreateFormPeer(TCustomForm& form) { return new FormPeer(form); }
 
-bool IsFormWindow(HWND hwnd) {
-    wchar_t name[32];
-    return hwnd && ::GetClassNameW(hwnd, name, 32) && lstrcmpW(name, kFormClass) == 0 && WinPeer::FromHwnd(hwnd);
+namespace {
+TCustomForm* FormOf(HWND hwnd) {
+    WinPeer* peer = WinPeer::FromHwnd(hwnd);
+    return peer ? dynamic_cast<TCustomForm*>(&peer->Control()) : nullptr;
 }
+}  // namespace
 
-TCustomForm* FormOfWindow(HWND hwnd) {
-    if (!hwnd) return nullptr;
-    HWND root = ::GetAncestor(hwnd, GA_ROOT);
-    if (!IsFormWindow(root)) return nullptr;
-    return dynamic_cast<TCustomForm*>(&WinPeer::FromHwnd(root)->Control());
-}
+bool IsFormWindow(HWND hwnd) { return FormOf(hwnd) != nullptr; }
+
+TCustomForm* FormOfWindow(HWND hwnd) { return hwnd ? FormOf(::GetAncestor(hwnd, GA_ROOT)) : nullptr; }
 
 }  // namespace win32

@@ -21,12 +21,12 @@ public:
                                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_GROUP | BS_GROUPBOX, 0, 0, r.right,
                                    r.bottom, hwnd_, nullptr, Instance(), nullptr);
         // Its colour request comes to us like any child's.
-        ::SetWindowLongPtrW(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        Remember(frame_, this);
         ApplyFont();
     }
 
     ~GroupBoxPeer() override {
-        if (frame_ && ::IsWindow(frame_)) ::SetWindowLongPtrW(frame_, GWLP_USERDATA, 0);
+        if (frame_) Forget(frame_);
     }
 
     void ChildAdded(HWND) override {

@@ -7,11 +7,15 @@
 namespace win32 {
 namespace {
 void Deliver(MSG& msg) {
-    if (HandleNavigationKey(msg)) return;
-    // Enter for the default button, Alt+letter for a caption's mnemonic,
-    // arrows within a radio group.
-    HWND root = msg.hwnd ? ::GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && IsFormWindow(root) && ::IsDialogMessageW(root, &msg)) return;
+    // Only keys need a form's dialog handling; for anything else (a tick, a
+    // paint) the dialog manager would only dispatch it as below.
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && msg.hwnd) {
+        if (HandleNavigationKey(msg)) return;
+        // Enter for the default button, Alt+letter for a caption's mnemonic,
+        // arrows within a radio group.
+        HWND root = ::GetAncestor(msg.hwnd, GA_ROOT);
+        if (root && IsFormWindow(root) && ::IsDialogMessageW(root, &msg)) return;
+    }
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
 }

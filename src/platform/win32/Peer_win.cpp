@@ -4,11 +4,17 @@
 #include "Text_win.h"
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 namespace win32 {
 
 namespace {
-constexpr std::uint32_t kPeerTag = 0x56504552;  // marks a live peer of ours
+// Our windows and their peers: a window's user data could be anyone's, so
+// the peer of a window is only ever looked up here.
+std::unordered_map<HWND, WinPeer*>& PeerWindows() {
+    static std::unordered_map<HWND, WinPeer*> windows;
+    return windows;
+}
 int nextId = 1000;  // above IDOK/IDCANCEL, which the dialog keys send on their own
 
 int Dpi() {
@@ -43,27 +49,29 @@ HFONT FontFor(const TFont& font) {
 
 // ---- WinPeer ----
 
-WinPeer::WinPeer(TControl& control) : tag_(kPeerTag), control_(control), id_(nextId++) {}
+WinPeer::WinPeer(TControl& control) : control_(control), id_(nextId++) {}
 
 WinPeer::~WinPeer() {
-    tag_ = 0;
     if (!hwnd_) return;
     HWND gone = hwnd_;
     // No message of the window's last moments may reach a half-destroyed control.
-    ::SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
+    Forget(gone);
     if (subclassed_) ::RemoveWindowSubclass(gone, SubclassThunk, 0);
     hwnd_ = nullptr;
     ::DestroyWindow(gone);
 }
 
 WinPeer* WinPeer::FromHwnd(HWND hwnd) {
-    if (!hwnd) return nullptr;
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hwnd, &pid);
-    if (pid != ::GetCurrentProcessId()) return nullptr;
-    auto* peer = reinterpret_cast<WinPeer*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    return peer && peer->tag_ == kPeerTag ? peer : nullptr;
+    auto& windows = PeerWindows();
+    auto it = hwnd ? windows.find(hwnd) : windows.end();
+    return it == windows.end() ? nullptr : it->second;
 }
+
+void WinPeer::Remember(HWND hwnd, WinPeer* peer) {
+    if (hwnd) PeerWindows()[hwnd] = peer;
+}
+
+void WinPeer::Forget(HWND hwnd) { PeerWindows().erase(hwnd); }
 
 WinPeer* WinPeer::Of(const TControl* control) {
     return control ? dynamic_cast<WinPeer*>(control->Peer()) : nullptr;
@@ -71,7 +79,7 @@ WinPeer* WinPeer::Of(const TControl* control) {
 
 void WinPeer::Bind(HWND hwnd) {
     hwnd_ = hwnd;
-    if (hwnd_) ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    Remember(hwnd_, this);
 }
 
 void WinPeer::Subclass() {
@@ -85,6 +93,7 @@ LRESULT CALLBACK WinPeer::SubclassThunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         ::RemoveWindowSubclass(hwnd, SubclassThunk, 0);
         self->subclassed_ = false;
         self->hwnd_ = nullptr;
+        Forget(hwnd);
         return ::DefSubclassProc(hwnd, msg, wp, lp);
     }
     return self->SubclassProc(hwnd, msg, wp, lp);

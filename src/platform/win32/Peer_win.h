@@ -47,6 +47,9 @@ public:
 
     // The peer a window of ours carries, or null for any other window.
     static WinPeer* FromHwnd(HWND hwnd);
+    // A window that answers for PEER (its own, or one it made to help it).
+    static void Remember(HWND hwnd, WinPeer* peer);
+    static void Forget(HWND hwnd);
     static WinPeer* Of(const TControl* control);
 
 protected:
@@ -65,7 +68,6 @@ protected:
 
 private:
     static LRESULT CALLBACK SubclassThunk(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
-    std::uint32_t tag_;
     TControl& control_;
     int id_;
     bool subclassed_ = false;

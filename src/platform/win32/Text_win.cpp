@@ -1,4 +1,5 @@
 #include "Text_win.h"
+#include "Services.h"
 #include "Windows_win.h"
 #include <vector>
 
@@ -46,3 +47,10 @@ AnsiString NarrowPath(const std::wstring& path) {
 }
 
 }  // namespace win32
+
+int sys::MultiByteToWideChar(const char* text, char16_t* buffer, int bufferUnits) {
+    static_assert(sizeof(char16_t) == sizeof(wchar_t), "UTF-16 units");
+    // With its terminating zero; 0 when it does not fit.
+    return ::MultiByteToWideChar(win32::kCodePage, MB_ERR_INVALID_CHARS, text, -1, reinterpret_cast<wchar_t*>(buffer),
+                                 bufferUnits);
+}

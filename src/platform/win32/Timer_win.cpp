@@ -40,18 +40,17 @@ UINT_PTR IdOf(TTimer& timer) { return reinterpret_cast<UINT_PTR>(&timer); }
 
 void sys::TimerChanged(TTimer& timer) {
     using namespace win32;
-    HWND window = TimerWindow();
     if (timer.Enabled() && timer.Interval() > 0) {
         // Setting an existing id again restarts its interval.
-        if (::SetTimer(window, IdOf(timer), timer.Interval(), nullptr)) Running().insert(&timer);
+        if (::SetTimer(TimerWindow(), IdOf(timer), timer.Interval(), nullptr)) Running().insert(&timer);
     } else {
-        ::KillTimer(window, IdOf(timer));
-        Running().erase(&timer);
+        sys::TimerDestroyed(timer);
     }
 }
 
 void sys::TimerDestroyed(TTimer& timer) {
     using namespace win32;
+    // Only a running timer has anything to stop.
     if (!Running().erase(&timer)) return;
     ::KillTimer(TimerWindow(), IdOf(timer));
 }

@@ -374,9 +374,8 @@ Box FindBox(DWORD pid) {
             std::wstring cls = ClassOf(c);
             if (SameNoCase(cls, L"Button"))
                 box.buttons.push_back({c, GetDlgCtrlID(c), TextOf(c)});
-            else if (SameNoCase(cls, L"Static") && (GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) != SS_ICON &&
-                     !TextOf(c).empty())
-                box.text = TextOf(c);
+            else if (SameNoCase(cls, L"Static") && (GetWindowLongW(c, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+                if (std::wstring text = TextOf(c); !text.empty()) box.text = text;
         }
         break;
     }
@@ -455,14 +454,14 @@ void Velmora::Kill() {
 
 HWND Velmora::WaitForm(DWORD timeoutMs) {
     HWND form = nullptr;
-    WaitUntil(
+    bool came = WaitUntil(
         [&] {
             form = Form();
             return form && IsWindowVisible(form) && App();
         },
         timeoutMs);
-    Expect(form != nullptr, Fmt(L"the window (class VelmoraForm) came within %lu s", timeoutMs / 1000));
-    if (form) Settle(form, 200);
+    if (!Expect(came, Fmt(L"the window (class VelmoraForm) came within %lu s", timeoutMs / 1000))) return nullptr;
+    Settle(form, 200);
     return form;
 }
 
@@ -505,8 +504,10 @@ bool Velmora::SelectPage(int index) const {
 
 // ---- menus, read from the screen ----
 
-MenuReading ReadMenuWindow(HWND menu) {
-    MenuReading reading = ReadMenuPicture(CaptureMenu(menu));
+MenuReading ReadMenuWindow(HWND menu) { return ReadMenu(CaptureMenu(menu)); }
+
+MenuReading ReadMenu(const Picture& picture) {
+    MenuReading reading = ReadMenuPicture(picture);
     if (!reading.trouble.empty()) Expect(false, L"menu read from the screen: " + reading.trouble);
     for (const MenuItem& item : reading.items)
         if (item.text.find(L'?') != std::wstring::npos) {
@@ -531,8 +532,8 @@ bool ChooseInMenu(HWND menu, const std::wstring& text) {
         }
         PostKey(menu, VK_DOWN);
         // Every press moves the highlight: wait for it to show before looking.
-        if (!WaitMenuChange(menu, picture)) return Expect(false, L"the menu changed on the down arrow");
-        picture = CaptureMenu(menu);
+        picture = WaitMenuChange(menu, picture);
+        if (picture.pixels.empty()) return Expect(false, L"the menu changed on the down arrow");
         items = ReadMenuPicture(picture).items;
     }
     return Expect(false, L"reached " + text + L" with the arrow keys: " + DescribeMenu(items));
@@ -549,13 +550,8 @@ bool IconMenu::Open(DWORD timeoutMs) {
     // What the shell sends when the icon is clicked with the right button:
     // the icon's callback message (WM_USER + 1) with the mouse message.
     PostMessageW(form, WM_USER + 1, 1, WM_RBUTTONDOWN);
-    WaitUntil(
-        [&] {
-            menu_ = FindTop(app_.Pid(), L"#32768");
-            return menu_ && IsWindowVisible(menu_);
-        },
-        timeoutMs);
-    if (menu_) Settle(menu_, 200);
+    // Reading it waits until it is drawn.
+    menu_ = WaitMenuWindow(app_.Pid(), timeoutMs);
     return Expect(menu_ != nullptr, L"icon menu opened");
 }
 
@@ -577,6 +573,11 @@ void IconMenu::Close() {
 
 RECT IconMenu::Rect() const { return WindowRect(menu_); }
 
+bool ChooseInIconMenu(const Velmora& app, const std::wstring& text) {
+    IconMenu menu(app);
+    return menu.Open() && menu.Choose(text);
+}
+
 std::vector<MenuItem> ReadIconMenu(const Velmora& app) {
     IconMenu menu(app);
     if (!menu.Open()) return {};
@@ -585,13 +586,25 @@ std::vector<MenuItem> ReadIconMenu(const Velmora& app) {
     return items;
 }
 
-std::wstring DescribeMenu(const std::vector<MenuItem>& items) {
+std::wstring DescribeMenu(const std::vector<MenuItem>& items, bool withHighlight) {
     std::wstring s;
     for (const MenuItem& i : items) {
         if (!s.empty()) s += L" | ";
-        s += i.separator ? L"----" : i.text + (i.grey ? L" (grey)" : L"");
+        s += i.separator ? std::wstring(L"----")
+                         : i.text + (i.grey ? L" (grey)" : L"") + (withHighlight && i.highlighted ? L" (lit)" : L"");
     }
     return s;
+}
+
+HWND WaitMenuWindow(DWORD pid, DWORD timeoutMs) {
+    HWND menu = nullptr;
+    bool shown = WaitUntil(
+        [&] {
+            menu = FindTop(pid, L"#32768");
+            return menu && IsWindowVisible(menu);
+        },
+        timeoutMs);
+    return shown ? menu : nullptr;
 }
 
 // ---- the end of the session ----

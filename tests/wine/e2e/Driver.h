@@ -156,6 +156,10 @@ private:
 // The items of a shown popup menu window of any process, from its pixels;
 // a failed check when the picture made no sense.
 MenuReading ReadMenuWindow(HWND menu);
+// The same from a picture of it already taken.
+MenuReading ReadMenu(const Picture& picture);
+// A shown popup menu window of that process, or null after the time.
+HWND WaitMenuWindow(DWORD pid, DWORD timeoutMs);
 // Walks to the item with the arrow keys until it shows highlighted, then
 // presses Enter; true when the menu closed.
 bool ChooseInMenu(HWND menu, const std::wstring& text);
@@ -179,7 +183,10 @@ private:
 };
 // Opens the menu, reads it and closes it again.
 std::vector<MenuItem> ReadIconMenu(const Velmora& app);
-std::wstring DescribeMenu(const std::vector<MenuItem>& items);
+// Opens the menu and chooses the item.
+bool ChooseInIconMenu(const Velmora& app, const std::wstring& text);
+// "text (grey) | ---- | ...", with " (lit)" on the highlighted item if asked.
+std::wstring DescribeMenu(const std::vector<MenuItem>& items, bool withHighlight = false);
 
 // A popup menu of our own with items we know, shown by a process of ours
 // (the driver started with --test-menu), to prove the menu reader on.

@@ -60,18 +60,11 @@ std::wstring ShownCaption(const DesignedControl& row) {
     return caption;
 }
 
-const DesignedControl* DesignedRow(const char* name) {
-    DesignedTable table = DesignedControls();
-    for (std::size_t i = 0; i < table.count; ++i)
-        if (std::strcmp(table.rows[i].name, name) == 0) return &table.rows[i];
-    return nullptr;
-}
-
-namespace {
-
 bool IsGroupFrame(HWND hwnd) {
     return SameNoCase(ClassOf(hwnd), L"Button") && (GetWindowLongW(hwnd, GWL_STYLE) & 0x0F) == BS_GROUPBOX;
 }
+
+namespace {
 
 // Matched by their text: controls whose caption is fixed by the design.
 bool MatchedByText(const DesignedControl& row) {

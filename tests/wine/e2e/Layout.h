@@ -31,7 +31,8 @@ struct LiveControl {
 // with the remaining windows of their class in reading order.
 std::vector<LiveControl> MapControls(HWND form);
 HWND FindControl(HWND form, const char* name);
-const DesignedControl* DesignedRow(const char* name);
+// The system's group frame that draws a group box's caption.
+bool IsGroupFrame(HWND hwnd);
 
 // The font Velmora gives the control, made here in the driver the same way.
 HFONT MakeDesignedFont(const DesignedControl& row);

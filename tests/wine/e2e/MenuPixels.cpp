@@ -578,14 +578,17 @@ Picture CaptureMenu(HWND menu, DWORD timeoutMs) {
     return {};
 }
 
-bool WaitMenuChange(HWND menu, const Picture& before, DWORD timeoutMs) {
+Picture WaitMenuChange(HWND menu, const Picture& before, DWORD timeoutMs) {
     DWORD start = GetTickCount();
     while (Shown(menu)) {
-        if (CaptureScreen(ClientOnScreen(menu)) != before) return CaptureMenu(menu, timeoutMs) != before;
-        if (GetTickCount() - start >= timeoutMs) return false;
+        if (CaptureScreen(ClientOnScreen(menu)) != before) {
+            Picture settled = CaptureMenu(menu, timeoutMs);
+            return settled != before ? settled : Picture{};
+        }
+        if (GetTickCount() - start >= timeoutMs) return {};
         Sleep(30);
     }
-    return false;
+    return {};
 }
 
 }  // namespace e2e

@@ -42,8 +42,9 @@ Picture CaptureScreen(const RECT& area);
 // something; an empty picture when the window is gone.
 Picture CaptureMenu(HWND menu, DWORD timeoutMs = 3000);
 // Waits for the menu to show something other than BEFORE (a moved
-// highlight), then for it to settle; false when nothing changed in time.
-bool WaitMenuChange(HWND menu, const Picture& before, DWORD timeoutMs = 3000);
+// highlight), then for it to settle: that picture, or an empty one when
+// nothing changed in time.
+Picture WaitMenuChange(HWND menu, const Picture& before, DWORD timeoutMs = 3000);
 
 struct MenuReading {
     std::vector<MenuItem> items;

@@ -108,6 +108,20 @@ bool ExpectQuestion(const Box& box) {
     return Expect(yes && no && box.buttons.size() == 2, L"question box buttons are Yes and No: " + shown);
 }
 
+// Arms for the current minute and waits for the question: false when it
+// did not come as it should.
+bool ArmAndAsk(Velmora& v, Clock& at, Box& box) {
+    at = ArmForThisMinute(v);
+    box = WaitBox(v.Pid(), 5000);
+    return ExpectQuestion(box);
+}
+
+// 再設定 from the icon menu, and the window back.
+void ResetFromIconMenu(const Velmora& v) {
+    ChooseInIconMenu(v, L"再設定");
+    Expect(WaitUntil([&] { return v.FormShown(); }, 5000), L"再設定 shows the window again");
+}
+
 bool ExpectExit(Velmora& v, DWORD timeoutMs, const std::wstring& what) {
     return ExpectEq(v.WaitExit(timeoutMs), 0, what + L": Velmora ended, exit code");
 }
@@ -115,9 +129,10 @@ bool ExpectExit(Velmora& v, DWORD timeoutMs, const std::wstring& what) {
 // No end of the session came while the recorder listened, nor afterwards.
 void ExpectNoEndOfSession(const SessionRecorder& recorder) {
     Pause(2000);
+    std::vector<std::wstring> heard = recorder.Events();
     std::wstring events;
-    for (const std::wstring& e : recorder.Events()) events += e + L" ";
-    Expect(recorder.Events().empty() && !recorder.Ended(), L"no end of session: " + Quoted(events));
+    for (const std::wstring& e : heard) events += e + L" ";
+    Expect(heard.empty() && !recorder.Ended(), L"no end of session: " + Quoted(events));
 }
 
 // ---- scenarios ----
@@ -168,9 +183,9 @@ void QuestionNo() {
     SessionRecorder recorder;
     Velmora v(folder);
     if (!v.Start() || !v.WaitForm()) return;
-    Clock at = ArmForThisMinute(v);
-    Box box = WaitBox(v.Pid(), 5000);
-    if (!ExpectQuestion(box)) return;
+    Clock at;
+    Box box;
+    if (!ArmAndAsk(v, at, box)) return;
     Expect(!v.FormShown() && !v.TaskbarButtonShown(), L"armed: window and taskbar button hidden while asking");
     Expect(v.IconShown(), L"icon in the notification area while asking");
 
@@ -222,9 +237,9 @@ void MenuExitWhileAsking() {
     SessionRecorder recorder;
     Velmora v(folder);
     if (!v.Start() || !v.WaitForm()) return;
-    Clock at = ArmForThisMinute(v);
-    Box box = WaitBox(v.Pid(), 5000);
-    if (!ExpectQuestion(box)) return;
+    Clock at;
+    Box box;
+    if (!ArmAndAsk(v, at, box)) return;
     IconMenu menu(v);
     if (!menu.Open()) return;
     ExpectEq(DescribeMenu(menu.Items()), ClockCaption(at.hour, at.minute) + L" (grey) | ---- | 再設定 | 終了する",
@@ -251,11 +266,7 @@ void Countdown() {
     Log(Fmt(L"waiting %lu s for the uptime clock's next minute", (nextMinute - GetTickCount()) / 1000 + 2));
     WaitUntil([&] { return GetTickCount() >= nextMinute + 2000; }, 65000, 250);
     ExpectMenu(v, L"残り1分 (grey) | ---- | 再設定 | 終了する", L"icon menu a minute on");
-    {
-        IconMenu menu(v);
-        if (menu.Open()) menu.Choose(L"再設定");
-    }
-    Expect(WaitUntil([&] { return v.FormShown(); }, 5000), L"再設定 shows the window again");
+    ResetFromIconMenu(v);
     ExpectEq(v.Text("ExitTimer"), L"1", L"the minutes left in the countdown edit");
     Log(v.TaskbarButtonShown() ? L"taskbar button back after 再設定" : L"taskbar button still hidden after 再設定");
     ExpectMenu(v, L"残り1分 (grey) | ---- | 再設定 (grey) | 終了する", L"icon menu after 再設定: disarmed");
@@ -283,7 +294,8 @@ void ClockMenuAndReset() {
     SetText(v.Control("minute"), Num(minute));
     Click(v.Control("BitBtn1"));
     WaitArmedLook(v, L"設定終了");
-    Expect(v.IconShown(), L"icon in the notification area");
+    // The icon goes up just after the window is hidden.
+    Expect(WaitUntil([&] { return v.IconShown(); }, 3000), L"icon in the notification area");
     ExpectMenu(v, ClockCaption(hour, minute) + L" (grey) | ---- | 再設定 | 終了する", L"icon menu when armed");
     // The shell restarts: it has forgotten the icon, then says so to every window.
     {
@@ -296,11 +308,7 @@ void ClockMenuAndReset() {
         PostMessageW(v.Form(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
         Expect(WaitUntil([&] { return v.IconShown(); }, 5000), L"icon put up again for the new shell");
     }
-    {
-        IconMenu menu(v);
-        if (menu.Open()) menu.Choose(L"再設定");
-    }
-    Expect(WaitUntil([&] { return v.FormShown(); }, 5000), L"再設定 shows the window again");
+    ResetFromIconMenu(v);
     Log(v.TaskbarButtonShown() ? L"taskbar button back after 再設定" : L"taskbar button still hidden after 再設定");
     ExpectEq(v.Text("hour"), Num(hour), L"hour after 再設定");
     ExpectEq(v.Text("minute"), Num(minute), L"minute after 再設定");
@@ -411,8 +419,7 @@ void AutoStartSwitch() {
                    row.tray ? L"no icon in the notification area (tray=1)" : L"icon in the notification area");
             ExpectMenu(v, ClockCaption(later.hour, later.minute) + L" (grey) | ---- | 再設定 | 終了する",
                        L"icon menu: armed");
-            IconMenu menu(v);
-            if (menu.Open()) menu.Choose(L"終了する");
+            ChooseInIconMenu(v, L"終了する");
         } else {
             v.WaitForm();
             Pause(3000);
@@ -534,8 +541,7 @@ void Window() {
         if (row.kind == ControlKind::GroupBox) {
             textWindow = nullptr;
             for (HWND child : ChildrenOf(c.hwnd))
-                if (SameNoCase(ClassOf(child), L"Button") && (GetWindowLongW(child, GWL_STYLE) & 0x0F) == BS_GROUPBOX)
-                    textWindow = child;
+                if (IsGroupFrame(child)) textWindow = child;
             RECT inner{}, frame = PlaceIn(textWindow, c.hwnd);
             GetClientRect(c.hwnd, &inner);
             if (!textWindow || frame.left != 0 || frame.top != 0 || frame.right != inner.right ||
@@ -555,8 +561,8 @@ void Window() {
             else if (textWidth > labelWidth + 1 && !SubstituteFontRunsWide(row.name))  // a pixel of an edge is not seen
                 wrong.push_back(Fmt(L"text cut off: it needs %d px, the label is %d px wide", textWidth, labelWidth));
             else if (textWidth > labelWidth + 1)
-                std::wprintf(L"note  %ls keeps its designed width: Wine's substitute font needs %d px, the label is %d px\n",
-                             name.c_str(), textWidth, labelWidth);
+                Log(Fmt(L"note: %ls keeps its designed width: Wine's substitute font needs %d px, the label is %d px",
+                        name.c_str(), textWidth, labelWidth));
         }
 
         bool enabledWanted = !(std::strcmp(row.name, "ExitTimer") == 0 || std::strcmp(row.name, "Label3") == 0);
@@ -619,11 +625,7 @@ void Window() {
     PostKey(hour, VK_RETURN);
     WaitArmedLook(v, L"Enter in the hour edit");
     ExpectMenu(v, ClockCaption(later.hour, later.minute) + L" (grey) | ---- | 再設定 | 終了する", L"icon menu: armed");
-    {
-        IconMenu menu(v);
-        if (menu.Open()) menu.Choose(L"再設定");
-    }
-    Expect(WaitUntil([&] { return v.FormShown(); }, 5000), L"再設定 shows the window again");
+    ResetFromIconMenu(v);
 
     // Alt+H, to whichever control has the focus: the help button.
     HWND focus = focusOf() ? focusOf() : form;
@@ -675,9 +677,9 @@ void Pictures() {
         labelsAsDrawn();
     }
     v.SelectPage(0);
-    ArmForThisMinute(v);
-    Box box = WaitBox(v.Pid(), 5000);
-    if (!ExpectQuestion(box)) return;
+    Clock at;
+    Box box;
+    if (!ArmAndAsk(v, at, box)) return;
     Settle(box.hwnd, 500);
     Screenshot(L"question", WindowRect(box.hwnd));
     IconMenu menu(v);
@@ -731,15 +733,6 @@ void MenuReader() {
         }
         return s;
     };
-    auto seen = [](const std::vector<MenuItem>& items) {
-        std::wstring s;
-        for (const MenuItem& i : items) {
-            if (!s.empty()) s += L" | ";
-            s += i.separator ? std::wstring(L"----")
-                             : i.text + (i.grey ? L" (grey)" : L"") + (i.highlighted ? L" (lit)" : L"");
-        }
-        return s;
-    };
 
     // Where Velmora opens its menu: at the mouse pointer.
     POINT at{};
@@ -747,12 +740,13 @@ void MenuReader() {
     TestMenu menu(entries, at);
     if (!menu.Open()) return;
     HWND window = menu.Window();
-    MenuReading first = ReadMenuWindow(window);
+    Picture shown = CaptureMenu(window);
+    MenuReading first = ReadMenu(shown);
     Log(L"read: " + first.details);
-    ExpectEq(seen(first.items), truth(-1), L"the test menu, nothing selected");
+    ExpectEq(DescribeMenu(first.items, true), truth(-1), L"the test menu, nothing selected");
     // Like 0 and 8, or 1 and 2: in this font no letter passes for another.
     LetterLikeness alike = MostAlikeLetters();
-    Expect(alike.score > kLetterAccepted,
+    Expect(alike.a != 0 && alike.score > kLetterAccepted,
            Fmt(L"the reader's letters stay apart: the closest, %lc as %lc, scores %.3f (a letter is read under %.2f)",
                alike.a, alike.b, alike.score, kLetterAccepted));
     Screenshot(L"test_menu", WindowRect(window));
@@ -763,13 +757,15 @@ void MenuReader() {
     ExpectEq(selected, -1, L"nothing selected at first");
     // Down through every item and round to the first again.
     for (int step = 1; step <= selectable + 1; ++step) {
-        Picture before = CaptureMenu(window);
         PostKey(window, VK_DOWN);
         int now = menu.WaitSelectedOtherThan(selected);
         if (!Expect(now != selected, Fmt(L"down arrow %d: the menu selected item %d", step, now + 1))) return;
         selected = now;
-        Expect(WaitMenuChange(window, before), L"the menu drew the new highlight");
-        ExpectEq(seen(ReadMenuWindow(window).items), truth(selected), Fmt(L"the test menu after %d down arrow(s)", step));
+        Picture next = WaitMenuChange(window, shown);
+        if (!Expect(!next.pixels.empty(), L"the menu drew the new highlight")) next = CaptureMenu(window);
+        shown = std::move(next);
+        ExpectEq(DescribeMenu(ReadMenu(shown).items, true), truth(selected),
+                 Fmt(L"the test menu after %d down arrow(s)", step));
         if (step == 3) Screenshot(L"test_menu_lit", WindowRect(window));
     }
 

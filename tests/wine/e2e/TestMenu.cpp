@@ -76,13 +76,8 @@ TestMenu::~TestMenu() {
 }
 
 bool TestMenu::Open(DWORD timeoutMs) {
-    WaitUntil(
-        [&] {
-            menu_ = FindTop(pi_.dwProcessId, L"#32768");
-            return menu_ && IsWindowVisible(menu_);
-        },
-        timeoutMs);
-    return Expect(menu_ && IsWindowVisible(menu_), L"the test menu opened");
+    menu_ = WaitMenuWindow(pi_.dwProcessId, timeoutMs);
+    return Expect(menu_ != nullptr, L"the test menu opened");
 }
 
 std::vector<std::wstring> TestMenu::Events() const { return ReadLines(log_, CP_UTF8); }
