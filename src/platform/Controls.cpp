@@ -148,8 +148,13 @@ THandle TWinControl::Handle() {
         TWinControl* top = ParentForm();
         if (!top) top = this;
         top->CreateHandles();
-        // Asked for by name, a control on a page not shown yet is made too.
-        if (!Peer()) top->CreateHandles(true);
+        // Asked for by name, a control on a page not shown yet is made too,
+        // with what its nearest made container holds; other pages still wait.
+        if (!Peer()) {
+            TWinControl* made = Parent();
+            while (made && !made->Peer()) made = made->Parent();
+            (made ? made : top)->CreateHandles(true);
+        }
     }
     return Peer() ? Peer()->Handle() : 0;
 }

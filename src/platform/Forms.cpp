@@ -130,7 +130,11 @@ void TApplication::Initialize() {
 
 void TApplication::SetTitle(const AnsiString& title) {
     title_ = title;
-    if (!handle_) handle_ = sys::CreateApplicationWindow(*this);
+    // The taskbar button shows the title.
+    if (handle_)
+        sys::SetWindowCaption(handle_, title_);
+    else
+        handle_ = sys::CreateApplicationWindow(*this);
 }
 
 AnsiString TApplication::ExeName() const { return sys::ModuleFileName(); }

@@ -31,6 +31,7 @@ bool ExitWindowsEx(unsigned flags, unsigned reason, AnsiString& failure);
 
 // Windows and shell.
 bool ShowWindow(THandle window, int command);
+void SetWindowCaption(THandle window, const AnsiString& text);
 bool SetForegroundWindow(THandle window);
 bool GetCursorPos(int& x, int& y);
 bool Shell_NotifyIcon(unsigned message, const TNotifyIconData& data);

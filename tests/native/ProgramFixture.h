@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include "Sim.h"
+#include "SysUtils.h"
 #include "window/Form1.h"
 
 class ProgramTest : public ::testing::Test {
@@ -26,6 +27,20 @@ protected:
 
     // Arms with "設定終了".
     static void Arm() { sim::Click(Form1->BitBtn1); }
+
+    // Countdown mode with that many minutes typed in.
+    static void Countdown(int minutes) {
+        sim::Click(Form1->RadioButton4);
+        sim::Type(Form1->ExitTimer, IntToStr(minutes));
+    }
+    // Clock mode aimed at the sim's current hour and minute: the first tick fires.
+    static void ClockAtNow() {
+        sim::Click(Form1->RadioButton3);
+        sim::Type(Form1->hour, IntToStr(sim::LocalTime().wHour));
+        sim::Type(Form1->minute, IntToStr(sim::LocalTime().wMinute));
+    }
+    // Shuts down without asking first.
+    static void NoQuestion() { sim::Click(Form1->RadioButton2); }
 
     static const sim::MessageBoxCall& LastBox() { return W().messageBoxes.back(); }
 };

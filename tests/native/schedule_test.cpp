@@ -19,20 +19,6 @@ void Fill(const AnsiString& h, const AnsiString& m, const AnsiString& n) {
     sim::Click(clock ? Form1->RadioButton3 : Form1->RadioButton4);
 }
 
-void Countdown(int minutes) {
-    sim::Click(Form1->RadioButton4);
-    sim::Type(Form1->ExitTimer, IntToStr(minutes));
-}
-
-// Clock mode aimed at the sim's current hour and minute.
-void ClockAtNow() {
-    sim::Click(Form1->RadioButton3);
-    sim::Type(Form1->hour, IntToStr(sim::LocalTime().wHour));
-    sim::Type(Form1->minute, IntToStr(sim::LocalTime().wMinute));
-}
-
-void NoQuestion() { sim::Click(Form1->RadioButton2); }
-
 // Lets time pass a second at a time until one more shutdown request
 // arrives; the milliseconds that passed, or -1 when none came in time.
 std::int64_t MsUntilNewRequest(std::uint32_t limit) {

@@ -9,15 +9,6 @@ namespace {
 bool SameRecord(const TNotifyIconData& a, const TNotifyIconData& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool AllZero(const TNotifyIconData& d) { return SameRecord(d, TNotifyIconData{}); }
 
-void NoQuestion() { sim::Click(Form1->RadioButton2); }
-
-// Clock mode aimed at the sim's current hour and minute: the first tick fires.
-void ClockAtNow() {
-    sim::Click(Form1->RadioButton3);
-    sim::Type(Form1->hour, IntToStr(sim::LocalTime().wHour));
-    sim::Type(Form1->minute, IntToStr(sim::LocalTime().wMinute));
-}
-
 void ReSet() { Form1->reset->Click(); }
 void TickBox() { sim::Click(Form1->CheckBox1); }
 
@@ -222,8 +213,7 @@ TEST_F(TrayRouting, TheMenuGoesToTheApplicationWindow) {
 // count it has just made.
 TEST_F(TrayRouting, ADueTickRunsBeforeTheMenuOpens) {
     Run([] {
-        sim::Click(Form1->RadioButton4);
-        sim::Type(Form1->ExitTimer, "30");
+        Countdown(30);
         sim::SetTickCount(60000u * 10 + 58000);
         Arm();
         sim::Advance(1000);  // the first tick marks minute 10
@@ -276,8 +266,7 @@ TEST_F(TrayMenu, ItemsAndTheirStateThroughArmingReSettingAndFiring) {
 TEST_F(TrayMenu, ChoosingQuitWhileArmedEndsTheProgram) {
     bool reachedAfter = false;
     int code = Run([&] {
-        sim::Click(Form1->RadioButton4);
-        sim::Type(Form1->ExitTimer, "12");
+        Countdown(12);
         Arm();
         sim::Advance(5000);
         W().onPopup = [](TPopupMenu&, const sim::PopupCall&) { return Form1->Exit1; };

@@ -782,8 +782,8 @@ TEST(BackendApplication, TheApplicationWindowCarriesTheButtonAndClosesTheMainFor
         SendMessageW(app, WM_SYSCOMMAND, SC_CLOSE, 0);
         EXPECT_TRUE(application.Terminated());
 
-        // The title set after the window was made is its caption once the
-        // loop runs; terminated, the loop returns at once.
+        // The title set after the window was made is its caption;
+        // terminated, the loop returns at once.
         sys::RunMessageLoop(application);
         EXPECT_EQ(TextOf(app), L"ソフト");
         // And no wake-up is left behind to close the boxes of the way out.

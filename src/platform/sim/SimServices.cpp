@@ -100,6 +100,8 @@ bool ExitWindowsEx(unsigned flags, unsigned, AnsiString& failure) {
     return false;
 }
 
+void SetWindowCaption(THandle, const AnsiString&) {}
+
 bool ShowWindow(THandle window, int command) {
     if (Application && window == Application->Handle()) world().taskbarButtonVisible = command != win::SW_HIDE;
     return true;

@@ -1,37 +1,18 @@
 // Check boxes: the portable box toggles, the native one shows the result.
+#include "CheckMark_win.h"
 #include "Controls.h"
-#include "Peer_win.h"
 
 namespace win32 {
 namespace {
-class CheckBoxPeer : public WinPeer {
+class CheckBoxPeer : public CheckMarkPeer<TCheckBox> {
 public:
-    explicit CheckBoxPeer(TCheckBox& box) : WinPeer(box), box_(box) {
-        CreateChild(L"BUTTON", BS_CHECKBOX | (box.TabOrder >= 0 ? WS_TABSTOP : 0) | WS_GROUP, 0);
-        Changed(Prop::Checked);
-    }
-
-    void Changed(Prop what) override {
-        if (what == Prop::Checked) {
-            if (hwnd_) ::SendMessageW(hwnd_, BM_SETCHECK, box_.Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
-            return;
-        }
-        WinPeer::Changed(what);
-    }
+    explicit CheckBoxPeer(TCheckBox& box) : CheckMarkPeer(box, BS_CHECKBOX | WS_GROUP) {}
 
     bool OnCommand(UINT code) override {
         if (code != BN_CLICKED) return false;
-        box_.UserClick();
+        checkable_.UserClick();
         return true;
     }
-
-    bool OnCtlColor(HDC dc, LRESULT& brush) override {
-        brush = StaticTextColours(dc, box_);
-        return true;
-    }
-
-private:
-    TCheckBox& box_;
 };
 }  // namespace
 

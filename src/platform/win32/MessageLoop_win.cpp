@@ -2,7 +2,6 @@
 #include "Forms.h"
 #include "Peer_win.h"
 #include "Services.h"
-#include "Text_win.h"
 
 namespace win32 {
 namespace {
@@ -23,9 +22,6 @@ void Deliver(MSG& msg) {
 }  // namespace win32
 
 void sys::RunMessageLoop(TApplication& application) {
-    // The title may have been set after the window was made.
-    if (HWND app = win32::ToHwnd(application.Handle()))
-        ::SetWindowTextW(app, win32::Widen(application.Title()).c_str());
     MSG msg;
     while (!application.Terminated()) {
         BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
