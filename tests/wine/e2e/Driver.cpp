@@ -255,9 +255,15 @@ void DeleteTree(const std::wstring& dir) {
 }
 }  // namespace
 
-AppFolder::AppFolder() : dir_(JoinPath(g_setup.runDir, L"app")) {
-    DeleteTree(dir_);
+AppFolder::AppFolder() {
     CreateDirectoryW(g_setup.runDir.c_str(), nullptr);
+    if (!g_setup.appFolder.empty()) {
+        dir_ = g_setup.appFolder;
+        Expect(FileExists(Exe()), L"the folder " + dir_ + L" holds Velmora.exe");
+        return;
+    }
+    dir_ = JoinPath(g_setup.runDir, L"app");
+    DeleteTree(dir_);
     Expect(CreateDirectoryW(dir_.c_str(), nullptr) && CopyFileTo(g_setup.velmoraExe, Exe()),
            L"fresh folder " + dir_ + L" with a copy of " + g_setup.velmoraExe);
 }

@@ -56,14 +56,16 @@ bool ExpectIni(const std::wstring& path, std::vector<IniEntry> expected, const s
 
 struct Setup {
     std::wstring velmoraExe;  // the built program
+    std::wstring appFolder;   // or a folder already holding it (an unpacked release)
     std::wstring runDir;      // this scenario's own folder (made fresh)
     std::wstring helpPage;    // Velmora.html of the sources
     int dpi = 96;
 };
 extern Setup g_setup;
 
-// Velmora's own folder inside the run folder: emptied and given a fresh copy
-// of the program on construction.
+// Velmora's own folder: inside the run folder, emptied and given a fresh
+// copy of the program on construction; or, when the setup names one, that
+// folder as it stands, the way a user unpacked it.
 class AppFolder {
 public:
     AppFolder();

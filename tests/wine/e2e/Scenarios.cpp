@@ -1,7 +1,10 @@
 // The scenarios: each starts Velmora in a folder of its own and uses it as a
 // user would, checking what the user sees and what is left behind.
 //
-//   velmora_e2e SCENARIO --velmora EXE --run DIR [--help-page FILE] [--dpi N]
+//   velmora_e2e SCENARIO (--velmora EXE | --app-folder DIR) --run DIR [--help-page FILE] [--dpi N]
+//
+// --app-folder starts the Velmora.exe found in DIR, in place (an unpacked
+// release package), instead of a fresh copy of EXE in the run folder.
 #include "Layout.h"
 #include "Driver.h"
 #include <algorithm>
@@ -805,12 +808,13 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 5 && std::wstring(argv[1]) == L"--test-menu")
         return RunTestMenu(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), std::vector<std::wstring>(argv + 5, argv + argc));
     if (argc < 2) {
-        Log(L"usage: velmora_e2e SCENARIO --velmora EXE --run DIR [--help-page FILE] [--dpi N]");
+        Log(L"usage: velmora_e2e SCENARIO (--velmora EXE | --app-folder DIR) --run DIR [--help-page FILE] [--dpi N]");
         return 2;
     }
     for (int i = 2; i + 1 < argc; i += 2) {
         std::wstring option = argv[i], value = argv[i + 1];
         if (option == L"--velmora") g_setup.velmoraExe = DosPath(value);
+        if (option == L"--app-folder") g_setup.appFolder = DosPath(value);
         if (option == L"--run") g_setup.runDir = DosPath(value);
         if (option == L"--help-page") g_setup.helpPage = DosPath(value);
         if (option == L"--dpi") g_setup.dpi = _wtoi(value.c_str());
@@ -818,8 +822,8 @@ int wmain(int argc, wchar_t** argv) {
     const Scenario* scenario = nullptr;
     for (const Scenario& s : kScenarios)
         if (argv[1] == std::wstring(s.name)) scenario = &s;
-    if (!scenario || g_setup.velmoraExe.empty() || g_setup.runDir.empty()) {
-        Log(std::wstring(L"unknown scenario or missing --velmora/--run: ") + argv[1]);
+    if (!scenario || (g_setup.velmoraExe.empty() && g_setup.appFolder.empty()) || g_setup.runDir.empty()) {
+        Log(std::wstring(L"unknown scenario or missing --velmora/--app-folder/--run: ") + argv[1]);
         return 2;
     }
     Log(std::wstring(L"scenario ") + scenario->name + Fmt(L" at %d DPI in ", g_setup.dpi) + g_setup.runDir);
