@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 #include "schedule/MinuteMark.h"
 #include "window/Form1.h"
+#include <cstdint>
 
 namespace {
 std::uint32_t MinuteMark = 0;
@@ -39,7 +40,9 @@ void TForm1::Timer1Timer(TObject*) {
     }
 
     if (MinuteCount() == MinuteMark) return;
-    RestMinutes = RestMinutes - 1;
+    // Arming starts a count at 1 or more and the firing at 0 ends it; the
+    // guard keeps the arithmetic defined whatever the field holds.
+    if (RestMinutes > INT32_MIN) RestMinutes = RestMinutes - 1;
     PutTime->Caption = "残り" + IntToStr(RestMinutes) + "分";
     MinuteMark = MinuteCount();
     if (RestMinutes == 0) Fire();

@@ -140,35 +140,97 @@ TEST_F(ScheduleArming, FailedArmingAfterAReSetLeavesIconAndStatus) {
     });
 }
 
-TEST_F(ScheduleArming, OutOfRangeValuesAreStoredAsTyped) {
+// A target the tick can never reach is refused like a text that is not a
+// number: nothing armed, and the message names the text and the range. The
+// converted values are kept, as every converted value is. Only the chosen
+// mode's values are checked. Start-up values are 23, 59 and 30.
+TEST_F(ScheduleArming, TargetsThatCanNeverComeAreRefused) {
     struct Case {
         const char *h, *m, *n;
         bool countdown;
+        const char* message;  // null: armed
         int hour, minute, minutes;
-        const char* status;
+        const char* status;  // when armed
     } cases[] = {
-        {"25", "0", "30", false, 25, 0, 30, "終了時刻は25時0分"},
-        {"7", "75", "30", false, 7, 75, 30, "終了時刻は7時75分"},
-        {"-1", "-30", "30", false, -1, -30, 30, "終了時刻は-1時-30分"},
-        {"23", "59", "0", true, 23, 59, 0, "残り0分"},
-        {"23", "59", "-5", true, 23, 59, -5, "残り-5分"},
-        {"23", "59", "100000", true, 23, 59, 100000, "残り100000分"},
+        {"24", "0", "30", false, "'24' は 0 から 23 までの時ではありません.", 24, 0, 30, nullptr},
+        {"-1", "30", "30", false, "'-1' は 0 から 23 までの時ではありません.", -1, 30, 30, nullptr},
+        {"$18", "5", "30", false, "'$18' は 0 から 23 までの時ではありません.", 24, 5, 30, nullptr},
+        {"99", "99", "30", false, "'99' は 0 から 23 までの時ではありません.", 99, 99, 30, nullptr},
+        {"7", "60", "30", false, "'60' は 0 から 59 までの分ではありません.", 7, 60, 30, nullptr},
+        {"7", "-30", "30", false, "'-30' は 0 から 59 までの分ではありません.", 7, -30, 30, nullptr},
+        {"23", "59", "0", true, "'0' は 1 以上の分数ではありません.", 23, 59, 0, nullptr},
+        {"23", "59", "-5", true, "'-5' は 1 以上の分数ではありません.", 23, 59, -5, nullptr},
+        {"23", "59", "$80000000", true, "'$80000000' は 1 以上の分数ではありません.", 23, 59, INT32_MIN, nullptr},
+        // The edges, and the other mode's values, arm.
+        {"0", "0", "-5", false, nullptr, 0, 0, -5, "終了時刻は0時0分"},
+        {"23", "59", "0", false, nullptr, 23, 59, 0, "終了時刻は23時59分"},
+        {"99", "-1", "1", true, nullptr, 99, -1, 1, "残り1分"},
+        {"23", "59", "2147483647", true, nullptr, 23, 59, INT32_MAX, "残り2147483647分"},
     };
     for (auto& c : cases) {
+        const AnsiString name = AnsiString(c.h) + ":" + c.m + " / " + c.n;
         sim::Reset();
         Run([&] {
+            NoQuestion();
             Fill(c.h, c.m, c.n);
             if (c.countdown) sim::Click(Form1->RadioButton4);
+            const AnsiString statusBefore = Status();
+            const int restBefore = Form1->restMinutes();
             Arm();
-            EXPECT_TRUE(W().messageBoxes.empty()) << c.status;
-            EXPECT_EQ(Form1->exitHour(), c.hour) << c.status;
-            EXPECT_EQ(Form1->exitMinute(), c.minute) << c.status;
-            EXPECT_EQ(Form1->exitMinutes(), c.minutes) << c.status;
-            EXPECT_EQ(Form1->restMinutes(), c.minutes) << c.status;
-            EXPECT_TRUE(Form1->Timer1->Enabled()) << c.status;
-            EXPECT_EQ(Status(), c.status);
+            EXPECT_EQ(Form1->exitHour(), c.hour) << name;
+            EXPECT_EQ(Form1->exitMinute(), c.minute) << name;
+            EXPECT_EQ(Form1->exitMinutes(), c.minutes) << name;
+            if (c.message) {
+                ASSERT_EQ(W().messageBoxes.size(), 1u) << name;
+                EXPECT_EQ(LastBox().text, c.message) << name;
+                EXPECT_EQ(LastBox().caption, "Velmora") << name;
+                EXPECT_EQ(LastBox().flags, win::MB_OK | win::MB_ICONERROR) << name;
+                EXPECT_EQ(Form1->restMinutes(), restBefore) << name;
+                EXPECT_FALSE(Form1->Timer1->Enabled()) << name;
+                EXPECT_FALSE(Form1->reset->Enabled) << name;
+                EXPECT_TRUE(Form1->Visible()) << name;
+                EXPECT_TRUE(W().taskbarButtonVisible) << name;
+                EXPECT_TRUE(W().notifyCalls.empty()) << name;
+                EXPECT_EQ(Status(), statusBefore) << name;
+                // The edits keep what was typed.
+                EXPECT_EQ(Form1->hour->Text(), c.h) << name;
+                EXPECT_EQ(Form1->ExitTimer->Text(), c.n) << name;
+            } else {
+                EXPECT_TRUE(W().messageBoxes.empty()) << name;
+                EXPECT_EQ(Form1->restMinutes(), c.minutes) << name;
+                EXPECT_TRUE(Form1->Timer1->Enabled()) << name;
+                EXPECT_FALSE(Form1->Visible()) << name;
+                EXPECT_EQ(Status(), c.status) << name;
+            }
+            // A day and more: a refused arming never asks anything of the system.
+            sim::Advance(25 * 3600000u);
+            if (c.message) {
+                EXPECT_TRUE(W().shutdownRequests.empty()) << name;
+                EXPECT_EQ(W().messageBoxes.size(), 1u) << name;
+            }
+            Quit();
         });
+        // What converted reaches the file, as after any arming.
+        EXPECT_NE(Settings().find("hour=" + IntToStr(c.hour) + "\r\nminute=" + IntToStr(c.minute) +
+                                  "\r\nExitTimer=" + IntToStr(c.minutes) + "\r\n"),
+                  std::string::npos)
+            << name;
     }
+}
+
+// The range check comes after all three conversions: a text that is not a
+// number is told first, even beside a value out of range.
+TEST_F(ScheduleArming, ConversionIsToldBeforeTheRange) {
+    Run([] {
+        Fill("25", "abc", "30");
+        Arm();
+        ASSERT_EQ(W().messageBoxes.size(), 1u);
+        EXPECT_EQ(LastBox().text, "'abc' は整数ではありません.");
+        EXPECT_EQ(Form1->exitHour(), 25);
+        EXPECT_EQ(Form1->exitMinute(), 59);
+        EXPECT_FALSE(Form1->Timer1->Enabled());
+        Quit();
+    });
 }
 
 // ---- Re-setting ----
@@ -329,23 +391,35 @@ TEST_F(ScheduleCountdown, TheCounterWrapCountsOneMinute) {
     });
 }
 
-TEST_F(ScheduleCountdown, ZeroAndNegativeCountsNeverFire) {
-    for (int n : {0, -5}) {
+// A countdown only starts at 1 or more, yet 設定２ can be switched on by a
+// message from outside while a clock-mode arming runs, whatever the
+// countdown field holds: the count stays defined at its lowest value.
+TEST_F(ScheduleCountdown, ACountSwitchedOnWhileArmedStaysDefined) {
+    struct Case {
+        const char* n;
+        std::vector<const char*> statuses;  // after each counted minute
+    } cases[] = {
+        {"$80000000", {"残り-2147483648分", "残り-2147483648分"}},
+        {"-5", {"残り-6分", "残り-7分"}},
+    };
+    for (auto& c : cases) {
         sim::Reset();
         Run([&] {
             NoQuestion();
-            Countdown(n);
+            sim::SetLocalTime(10, 0, 0);
+            Fill("22", "0", c.n);
             sim::SetTickCount(60000u * 30 + 500);
             Arm();
-            EXPECT_EQ(Status(), "残り" + IntToStr(n) + "分");
+            ASSERT_TRUE(Form1->Timer1->Enabled()) << c.n;
+            sim::Click(Form1->RadioButton4);  // the window is hidden: not the user's doing
             sim::Advance(1000);
-            for (int k = 1; k <= 4; ++k) {
+            for (const char* status : c.statuses) {
                 sim::Advance(60000);
-                EXPECT_EQ(Status(), "残り" + IntToStr(n - k) + "分") << n;
+                EXPECT_EQ(Status(), status) << c.n;
             }
-            EXPECT_TRUE(W().shutdownRequests.empty()) << n;
-            EXPECT_TRUE(W().messageBoxes.empty()) << n;
-            EXPECT_TRUE(Form1->Timer1->Enabled()) << n;
+            EXPECT_TRUE(W().shutdownRequests.empty()) << c.n;
+            EXPECT_TRUE(Form1->Timer1->Enabled()) << c.n;
+            Form1->Exit1->Click();
         });
     }
 }
@@ -414,18 +488,6 @@ TEST_F(ScheduleClock, ArmedAMinuteLateWaitsForTheNextDay) {
     EXPECT_EQ(firedAt.wHour, 10);
     EXPECT_EQ(firedAt.wMinute, 29);
     EXPECT_EQ(W().shutdownRequests.size(), 1u);
-}
-
-TEST_F(ScheduleClock, HourTwentyFiveNeverFires) {
-    Run([] {
-        NoQuestion();
-        sim::SetLocalTime(0, 0, 0);
-        Fill("25", "0", "30");
-        Arm();
-        sim::Advance(25 * 3600000u);
-        EXPECT_TRUE(W().shutdownRequests.empty());
-        EXPECT_TRUE(Form1->Timer1->Enabled());
-    });
 }
 
 TEST_F(ScheduleClock, AChangeOfTheLocalTimeTakesEffectAtOnce) {
@@ -630,6 +692,49 @@ TEST_F(ScheduleAutoStart, TheFirstTickHidesWhatTheLibraryShowed) {
     EXPECT_GE(ticks, 179);
     EXPECT_LE(ticks, 180);
     EXPECT_FALSE(seenShown);
+}
+
+// Started from Startup with saved values that can never come: the refusal
+// is told and the window stays shown, with its taskbar button, so the user
+// sees why; no tick hides it. Put right, it arms as any arming does.
+TEST_F(ScheduleAutoStart, ARefusedArmingLeavesTheWindowShown) {
+    struct Case {
+        const char* file;
+        const char* message;
+        TEdit* TForm1::*edit;
+        const char* shown;  // what the edit shows: the file's value
+    } cases[] = {
+        {"[Time]\r\nhour=24\r\n", "'24' は 0 から 23 までの時ではありません.", &TForm1::hour, "24"},
+        {"[Time]\r\nminute=0x3C\r\n", "'60' は 0 から 59 までの分ではありません.", &TForm1::minute, "60"},
+        {"[Time]\r\nExitTimer=0\r\n[Option]\r\nmode2=0\r\n", "'0' は 1 以上の分数ではありません.",
+         &TForm1::ExitTimer, "0"},
+    };
+    for (auto& c : cases) {
+        sim::Reset();
+        WriteSettings(c.file);
+        Run("s", [&] {
+            ASSERT_EQ(W().messageBoxes.size(), 1u) << c.message;
+            EXPECT_EQ(LastBox().text, c.message);
+            EXPECT_EQ(LastBox().flags, win::MB_OK | win::MB_ICONERROR) << c.message;
+            EXPECT_EQ((Form1->*c.edit)->Text(), c.shown) << c.message;
+            EXPECT_FALSE(Form1->Timer1->Enabled()) << c.message;
+            EXPECT_EQ(Form1->Timer1->Interval(), 1000u) << c.message;
+            sim::Advance(5000);
+            EXPECT_TRUE(Form1->Visible()) << c.message;
+            EXPECT_TRUE(W().taskbarButtonVisible) << c.message;
+            EXPECT_FALSE(Form1->reset->Enabled) << c.message;
+            EXPECT_TRUE(W().icons.empty()) << c.message;
+
+            sim::Type(Form1->*c.edit, "5");
+            Arm();
+            EXPECT_EQ(W().messageBoxes.size(), 1u) << c.message;
+            EXPECT_TRUE(Form1->Timer1->Enabled()) << c.message;
+            EXPECT_FALSE(Form1->Visible()) << c.message;
+            EXPECT_EQ(W().icons.size(), 1u) << c.message;
+            Form1->Exit1->Click();
+        });
+        EXPECT_NE(Settings().find("=5\r\n"), std::string::npos) << c.message;
+    }
 }
 
 }  // namespace
