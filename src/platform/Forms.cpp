@@ -154,6 +154,8 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
     terminated_ = true;
+    // A program on its way out asks nothing more.
+    WithdrawMessageBox();
     sys::WakeMessageLoop();
 }
 
@@ -161,7 +163,20 @@ void TApplication::ProcessMessages() { sys::ProcessMessages(); }
 
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags) {
     THandle owner = mainForm_ && mainForm_->Peer() ? mainForm_->Peer()->Handle() : 0;
-    return sys::MessageBox(owner, text, caption, flags);
+    struct Open {
+        std::vector<bool>& boxes;
+        explicit Open(std::vector<bool>& b) : boxes(b) { boxes.push_back(false); }
+        ~Open() { boxes.pop_back(); }
+    } open(boxesWithdrawn_);
+    int answer = sys::MessageBox(owner, text, caption, flags);
+    // Whatever the closed box returned, no button was pressed.
+    return boxesWithdrawn_.back() ? idWithdrawn : answer;
+}
+
+void TApplication::WithdrawMessageBox() {
+    if (boxesWithdrawn_.empty() || boxesWithdrawn_.back()) return;
+    boxesWithdrawn_.back() = true;
+    sys::CloseMessageBox();
 }
 
 void TApplication::ShowException(const Exception& e) {

@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "Messages.h"
 #include <new>
+#include <vector>
 
 enum TBorderStyle { bsSizeable, bsSingle };
 
@@ -83,7 +84,12 @@ public:
     bool Terminated() const { return terminated_; }
     void ProcessMessages();
 
+    // The button pressed, 0 when the box could not be shown, or idWithdrawn.
     int MessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags);
+    static constexpr int idWithdrawn = -1;
+    // Closes the box MessageBox is showing (the innermost, when one opened
+    // another), unanswered: that call returns idWithdrawn.
+    void WithdrawMessageBox();
     void ShowException(const Exception& e);
     bool HelpCommand(unsigned command, std::uint32_t data);
 
@@ -95,6 +101,7 @@ private:
     THandle handle_ = 0;
     TCustomForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    std::vector<bool> boxesWithdrawn_;  // one per open box, the innermost last
 };
 
 extern TApplication* Application;

@@ -72,6 +72,9 @@ AnsiString HResultText(HResult hr);
 
 // User interface.
 int MessageBox(THandle owner, const AnsiString& text, const AnsiString& caption, unsigned flags);
+// Closes the box that the innermost MessageBox call still running shows, as
+// if dismissed; that call then returns. Nothing when no box is open.
+void CloseMessageBox();
 THandle CreateApplicationWindow(TApplication& application);
 void RunMessageLoop(TApplication& application);  // returns once Terminated
 void ProcessMessages();

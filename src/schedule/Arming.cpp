@@ -42,6 +42,8 @@ void TForm1::BitBtn1Click(TObject*) {
 }
 
 void TForm1::resetClick(TObject*) {
+    // Chosen while the question is open: the question goes, unanswered.
+    Application->WithdrawMessageBox();
     Timer1->SetEnabled(false);
     reset->Enabled = false;
     ExitMinutes = RestMinutes;

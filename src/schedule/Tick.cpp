@@ -51,17 +51,21 @@ void TForm1::Timer1Timer(TObject*) {
 void TForm1::Fire() {
     Timer1->SetEnabled(false);  // first, so no tick comes while the question is open
 
+    // Nobody may be watching: the boxes of the firing come to the front
+    // over whatever the user is doing.
+    const unsigned inFront = win::MB_SETFOREGROUND | win::MB_TOPMOST;
     if (RadioButton1->Checked()) {
-        int answer = Application->MessageBox("Windowsを終了します\nよろしいですか？", Application->Title(), win::MB_YESNO);
+        int answer = Application->MessageBox("Windowsを終了します\nよろしいですか？", Application->Title(),
+                                             win::MB_YESNO | inFront);
         if (answer == win::IDNO) Halt(0);
-        // Only Yes is consent: a box that failed, or that closed because
-        // the program is ending, asks for nothing.
+        // Only Yes is consent: a box that failed, or that a re-set or the
+        // program's end withdrew, asks for nothing.
         if (answer != win::IDYES || Application->Terminated()) return;
     }
 
     AnsiString failure;
     if (!sys::ExitWindowsEx(win::EWX_SHUTDOWN, 0, failure)) {
         Application->MessageBox("Windowsを終了できませんでした。\n" + failure, Application->Title(),
-                                win::MB_OK | win::MB_ICONWARNING);
+                                win::MB_OK | win::MB_ICONWARNING | inFront);
     }
 }

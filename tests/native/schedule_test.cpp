@@ -539,7 +539,8 @@ TEST_F(ScheduleFiring, TheAnswerToTheQuestionDecides) {
         ASSERT_EQ(W().messageBoxes.size(), 1u) << c.name;
         EXPECT_EQ(W().messageBoxes[0].text, "Windowsを終了します\nよろしいですか？") << c.name;
         EXPECT_EQ(W().messageBoxes[0].caption, "Velmora") << c.name;
-        EXPECT_EQ(W().messageBoxes[0].flags, 4u) << c.name;
+        // Yes and No, Yes the default, no icon; over whatever else is in front.
+        EXPECT_EQ(W().messageBoxes[0].flags, win::MB_YESNO | win::MB_SETFOREGROUND | win::MB_TOPMOST) << c.name;
         EXPECT_EQ(W().shutdownRequests, c.request ? std::vector<unsigned>{win::EWX_SHUTDOWN} : std::vector<unsigned>{})
             << c.name;
         EXPECT_EQ(reachedAfter, !c.endsAtOnce) << c.name;
@@ -573,6 +574,73 @@ TEST_F(ScheduleFiring, AQuestionEndedByTheProgramEndingAsksForNothing) {
         EXPECT_TRUE(W().shutdownRequests.empty()) << answer;
         EXPECT_TRUE(W().icons.empty()) << answer;
         EXPECT_NE(Settings().find("hour=10"), std::string::npos) << answer;
+    }
+}
+
+// 再設定 or 終了する chosen from the icon menu while a box of the firing is
+// open takes the box away unanswered: whatever the user would have pressed
+// on it afterwards, nothing more is requested, and the program is as the
+// re-set or the quit leaves it.
+TEST_F(ScheduleFiring, ReSetOrQuitWhileABoxIsOpenWithdrawsIt) {
+    struct Case {
+        const char* name;
+        TMenuItem* TForm1::*item;
+        bool question;  // false: no question, the shutdown is refused and told
+        int scripted;   // pressed "afterwards" by the script
+    } cases[] = {
+        {"re-set, question, then Yes", &TForm1::reset, true, win::IDYES},
+        {"re-set, question, then No", &TForm1::reset, true, win::IDNO},
+        {"quit, question, then Yes", &TForm1::Exit1, true, win::IDYES},
+        {"quit, question, then No", &TForm1::Exit1, true, win::IDNO},
+        {"re-set, refusal told", &TForm1::reset, false, win::IDOK},
+        {"quit, refusal told", &TForm1::Exit1, false, win::IDOK},
+    };
+    for (auto& c : cases) {
+        sim::Reset();
+        W().shutdownSucceeds = c.question;
+        const bool reSet = c.item == &TForm1::reset;
+        bool reachedAfter = false, terminated = true, shown = false, timerOn = true, resetOn = true;
+        int code = Run([&] {
+            if (!c.question) NoQuestion();
+            sim::SetLocalTime(10, 0, 0);
+            Fill("10", "0", "30");
+            W().onMessageBox = [&](const sim::MessageBoxCall&) {
+                sim::ChooseFromIconMenu(Form1->*c.item);
+                return c.scripted;
+            };
+            Arm();
+            sim::Advance(1000);
+            reachedAfter = true;
+            terminated = Application->Terminated();
+            shown = Form1->Visible();
+            timerOn = Form1->Timer1->Enabled();
+            resetOn = Form1->reset->Enabled;
+            if (terminated) return;
+            // Disarmed like any re-set: arming again fires and asks afresh.
+            W().onMessageBox = nullptr;
+            Arm();
+            sim::Advance(1000);
+            ASSERT_EQ(W().messageBoxes.size(), 2u) << c.name;
+            EXPECT_FALSE(W().messageBoxes[1].withdrawn) << c.name;
+            Quit();
+        });
+        EXPECT_EQ(code, 0) << c.name;
+        ASSERT_GE(W().messageBoxes.size(), 1u) << c.name;
+        EXPECT_TRUE(W().messageBoxes[0].withdrawn) << c.name;
+        EXPECT_EQ(W().popups.size(), 1u) << c.name;
+        // The refused request came before its notice; the question stopped any.
+        EXPECT_EQ(W().shutdownRequests.size(), c.question ? 0u : reSet ? 2u : 1u) << c.name;
+        if (reSet) {
+            EXPECT_TRUE(reachedAfter) << c.name;
+            EXPECT_FALSE(terminated) << c.name;
+            EXPECT_TRUE(shown) << c.name;
+            EXPECT_FALSE(timerOn) << c.name;
+            EXPECT_FALSE(resetOn) << c.name;
+        } else {
+            EXPECT_TRUE(terminated) << c.name;
+        }
+        EXPECT_TRUE(W().icons.empty()) << c.name;
+        EXPECT_NE(Settings().find("hour=10\r\nminute=0\r\n"), std::string::npos) << c.name;
     }
 }
 

@@ -22,6 +22,7 @@ struct ProcessEnded {
 struct MessageBoxCall {
     AnsiString text, caption;
     unsigned flags;
+    bool withdrawn = false;  // the program closed it before it was answered
 };
 struct NotifyCall {
     unsigned message;
@@ -87,7 +88,10 @@ struct World {
     int coInitializeCalls = 0;
 
     // Scripted.
-    std::deque<int> answers;  // next message-box answers
+    // Next message-box answers. A box the program withdraws while the script
+    // runs (a re-set chosen from the icon menu) returns as dismissed, whatever
+    // the script answers.
+    std::deque<int> answers;
     std::function<int(const MessageBoxCall&)> onMessageBox;  // takes precedence when set
     std::function<TMenuItem*(TPopupMenu&, const PopupCall&)> onPopup;
     std::function<void()> user;  // what the user does while the message loop runs
@@ -123,6 +127,9 @@ bool PressAlt(char letter);
 void SelectPage(TPageControl* pages, int index);
 void Send(TCustomForm* form, unsigned message, std::uint32_t wParam = 0, std::int32_t lParam = 0);
 void ClickTrayIcon(unsigned mouseMessage = win::WM_RBUTTONDOWN);
+// Opens the icon's menu and chooses the item (null: a click elsewhere);
+// works from inside a message-box script too, as when the question is open.
+void ChooseFromIconMenu(TMenuItem* item);
 // The shell restarts and broadcasts its taskbar message.
 void RestartShell();
 

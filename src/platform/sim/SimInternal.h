@@ -33,6 +33,7 @@ struct Internals {
     std::vector<TimerState> timers;
     THandle nextHandle = 0x100;
     std::vector<SimPeer*> peers;
+    std::vector<std::size_t> openBoxes;  // indices into the recorded boxes, innermost last
 };
 Internals& internals();
 

@@ -250,14 +250,30 @@ AnsiString HResultText(HResult hr) {
 int MessageBox(THandle, const AnsiString& text, const AnsiString& caption, unsigned flags) {
     sim::MessageBoxCall call{text, caption, flags};
     world().messageBoxes.push_back(call);
-    if (world().onMessageBox) return world().onMessageBox(call);
-    if (!world().answers.empty()) {
-        int answer = world().answers.front();
+    auto& open = internals().openBoxes;
+    const std::size_t index = world().messageBoxes.size() - 1;
+    struct Open {
+        std::vector<std::size_t>& boxes;
+        Open(std::vector<std::size_t>& b, std::size_t i) : boxes(b) { boxes.push_back(i); }
+        ~Open() { boxes.pop_back(); }
+    } opened(open, index);
+    int answer;
+    if (world().onMessageBox) {
+        answer = world().onMessageBox(call);
+    } else if (!world().answers.empty()) {
+        answer = world().answers.front();
         world().answers.pop_front();
-        return answer;
+    } else {
+        // Unanswered: an OK box is dismissed; a question box counts as one that could not be shown.
+        answer = (flags & 0xF) == win::MB_YESNO ? 0 : win::IDOK;
     }
-    // Unanswered: an OK box is dismissed; a question box counts as one that could not be shown.
-    return (flags & 0xF) == win::MB_YESNO ? 0 : win::IDOK;
+    // Closed by the program: nobody pressed the button the script named.
+    return world().messageBoxes[index].withdrawn ? win::IDCANCEL : answer;
+}
+
+void CloseMessageBox() {
+    auto& open = internals().openBoxes;
+    if (!open.empty()) world().messageBoxes[open.back()].withdrawn = true;
 }
 
 THandle CreateApplicationWindow(TApplication&) {

@@ -34,6 +34,7 @@ void Reset() {
     in.timers.clear();
     in.nextHandle = 0x100;
     in.peers.clear();
+    in.openBoxes.clear();
     if (!in.root.empty()) std::filesystem::remove_all(in.root);
     std::random_device rd;
     in.root = (std::filesystem::temp_directory_path() / ("velmora-sim-" + std::to_string(rd()))).string();
@@ -124,6 +125,13 @@ void ClickTrayIcon(unsigned mouseMessage) {
         Send(Form1, Form1->trayData().uCallbackMessage, icon.second, static_cast<std::int32_t>(mouseMessage));
         return;
     }
+}
+
+void ChooseFromIconMenu(TMenuItem* item) {
+    auto before = std::move(world().onPopup);
+    world().onPopup = [item](TPopupMenu&, const PopupCall&) { return item; };
+    ClickTrayIcon();
+    world().onPopup = std::move(before);
 }
 
 void RestartShell() {
