@@ -25,14 +25,41 @@ std::vector<AnsiString> SplitCommandLine(const AnsiString& commandLine) {
     return args;
 }
 
+namespace {
+// The command line does not change while the program runs: split on first
+// use, so a scan over thousands of arguments stays linear.
+struct Arguments {
+    bool split = false;
+    std::vector<AnsiString> args;
+};
+Arguments& Kept() {
+    static Arguments arguments;
+    return arguments;
+}
+Arguments& Split() {
+    Arguments& arguments = Kept();
+    if (!arguments.split) {
+        arguments.args = SplitCommandLine(sys::CommandLine());
+        arguments.split = true;
+    }
+    return arguments;
+}
+}  // namespace
+
 int ParamCount() {
-    auto args = SplitCommandLine(sys::CommandLine());
+    const auto& args = Split().args;
     return args.empty() ? 0 : static_cast<int>(args.size()) - 1;
 }
 
 AnsiString ParamStr(int index) {
     if (index == 0) return sys::ModuleFileName();
-    auto args = SplitCommandLine(sys::CommandLine());
+    const auto& args = Split().args;
     if (index < 0 || static_cast<std::size_t>(index) >= args.size()) return AnsiString();
     return args[index];
+}
+
+void ForgetCommandLine() {
+    Arguments& arguments = Kept();
+    arguments.split = false;
+    arguments.args.clear();
 }

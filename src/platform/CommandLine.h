@@ -7,6 +7,10 @@
 
 std::vector<AnsiString> SplitCommandLine(const AnsiString& commandLine);
 
-// Over the running process's command line (the backend supplies it).
+// Over the running process's command line (the backend supplies it), split
+// once and kept.
 int ParamCount();
 AnsiString ParamStr(int index);
+// For a host that runs the program more than once in one process: the next
+// use splits the command line afresh.
+void ForgetCommandLine();

@@ -36,6 +36,23 @@ TEST_F(Lifecycle, VeryLongAndOddCommandLinesDoNotCrash) {
     }
 }
 
+// However many arguments, the command line is asked for and split once.
+TEST_F(Lifecycle, TheCommandLineIsSplitOnce) {
+    std::string many;
+    for (int i = 0; i < 16000; ++i) many += "a ";
+    struct Case { std::string args; bool arms; } cases[] = {{many + "s", true}, {many, false}, {"s", true}};
+    for (auto& c : cases) {
+        sim::Reset();
+        bool autoStart = !c.arms;
+        Run(c.args, [&] {
+            autoStart = Form1->autoStart();
+            Quit();
+        });
+        EXPECT_EQ(autoStart, c.arms) << c.args.size();
+        EXPECT_EQ(W().commandLineReads, 1) << c.args.size();
+    }
+}
+
 TEST_F(Lifecycle, FirstStartShowsDefaultsAndQuitWritesThem) {
     int code = Run([] {
         EXPECT_TRUE(Form1->Visible());

@@ -85,6 +85,7 @@ struct World {
     std::vector<AnsiString> shellLinkCalls;
     std::vector<THandle> foregroundCalls;
     bool taskbarButtonVisible = false;
+    int commandLineReads = 0;  // how often the program asked for its command line
     int coInitializeCalls = 0;
 
     // Scripted.

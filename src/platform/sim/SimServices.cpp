@@ -80,6 +80,7 @@ bool ReadHostText(const std::string& host, std::string& text) {
 namespace sys {
 
 AnsiString CommandLine() {
+    ++world().commandLineReads;
     AnsiString line = "\"" + world().exePath + "\"";
     if (!world().commandLine.empty()) line += " " + world().commandLine;
     return line;

@@ -1,5 +1,6 @@
 // The sim's world: its clock, its timers, the scripted user and the run of
 // the program.
+#include "CommandLine.h"
 #include "ExitSteps.h"
 #include "ExtCtrls.h"
 #include "Services.h"
@@ -153,6 +154,7 @@ int PushCount(TControl* control, Prop what) {
 int RunProgram(const AnsiString& arguments, std::function<void()> user) {
     World& w = world();
     w.commandLine = arguments;
+    ForgetCommandLine();  // a new process: its own command line
     w.user = std::move(user);
     int code = -1;
     try {
