@@ -37,7 +37,9 @@ bool GetCursorPos(int& x, int& y);
 bool Shell_NotifyIcon(unsigned message, const TNotifyIconData& data);
 unsigned TaskbarCreatedMessage();  // 0 where the shell has no such broadcast
 THandle ApplicationIconHandle();
-void ShellExecute(const AnsiString& address, int showCommand);
+// Opens an address or a file with its program. On failure returns false and
+// puts the system's reason into failure; the system shows nothing itself.
+bool ShellExecute(const AnsiString& address, int showCommand, AnsiString& failure);
 // Windows Help at the given command; false where it cannot show the file.
 bool WinHelp(THandle owner, const AnsiString& helpFile, unsigned command, std::uint32_t data);
 

@@ -125,14 +125,24 @@ void TForm1::RadioButton4Click(TObject*) {
     Label3->SetEnabled(true);
 }
 
+namespace {
+// Opens a page or an address; when the system cannot, says which and why.
+void Open(const AnsiString& address, const char* whatFailed) {
+    AnsiString failure;
+    if (sys::ShellExecute(address, win::SW_SHOWNORMAL, failure)) return;
+    Application->MessageBox(AnsiString(whatFailed) + "\n" + address + "\n" + failure, Application->Title(),
+                            win::MB_OK | win::MB_ICONWARNING);
+}
+}  // namespace
+
 void TForm1::BitBtn2Click(TObject*) {
     if (Application->HelpCommand(win::HELP_CONTENTS, 0)) return;
     // No Windows Help here, or no help file: the same contents as a page.
-    sys::ShellExecute(ExtractFilePath(Application->ExeName()) + "Velmora.html", win::SW_SHOWNORMAL);
+    Open(ExtractFilePath(Application->ExeName()) + "Velmora.html", "ヘルプを開けませんでした。");
 }
 
-void TForm1::Button1Click(TObject*) { sys::ShellExecute(about::Homepage, win::SW_SHOWNORMAL); }
+void TForm1::Button1Click(TObject*) { Open(about::Homepage, "アドレスを開けませんでした。"); }
 
 void TForm1::Button2Click(TObject*) {
-    sys::ShellExecute(AnsiString("mailto:") + about::MailAddress, win::SW_SHOWNORMAL);
+    Open(AnsiString("mailto:") + about::MailAddress, "アドレスを開けませんでした。");
 }

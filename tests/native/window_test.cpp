@@ -656,6 +656,39 @@ TEST_F(Window, AddressButtonsOpenTheirCaptions) {
     EXPECT_EQ(W().shellCalls[1].show, win::SW_SHOWNORMAL);
 }
 
+// When the system cannot open the page or an address, a box names it and
+// gives the system's reason; nothing else changes.
+TEST_F(Window, WhatCannotBeOpenedIsToldWithTheReason) {
+    struct Case {
+        const char* name;
+        TButton* (*button)();
+        AnsiString opened, told;
+    } cases[] = {
+        {"help page", []() -> TButton* { return Form1->BitBtn2; }, "C:\\Program Files\\Velmora\\Velmora.html", "ヘルプを開けませんでした。"},
+        {"homepage", [] { return Form1->Button1; }, about::Homepage, "アドレスを開けませんでした。"},
+        {"mail", [] { return Form1->Button2; }, AnsiString("mailto:") + about::MailAddress, "アドレスを開けませんでした。"},
+    };
+    for (auto& c : cases) {
+        sim::Reset();
+        W().shellSucceeds = false;
+        W().shellFailure = "アプリケーションが関連付けられていません。";
+        bool shown = false;
+        Run([&] {
+            sim::SelectPage(Form1->PageControl1, 2);
+            sim::Click(c.button());
+            shown = Form1->Visible() && !Form1->Timer1->Enabled();
+            Quit();
+        });
+        ASSERT_EQ(W().shellCalls.size(), 1u) << c.name;
+        EXPECT_EQ(W().shellCalls[0].address, c.opened) << c.name;
+        ASSERT_EQ(W().messageBoxes.size(), 1u) << c.name;
+        EXPECT_EQ(LastBox().text, c.told + "\n" + c.opened + "\nアプリケーションが関連付けられていません。") << c.name;
+        EXPECT_EQ(LastBox().caption, "Velmora") << c.name;
+        EXPECT_EQ(LastBox().flags, win::MB_OK | win::MB_ICONWARNING) << c.name;
+        EXPECT_TRUE(shown) << c.name;
+    }
+}
+
 // ---- Whatever the user types ----
 
 TEST_F(Window, AnyTypedTextArmsOrNamesItself) {

@@ -68,6 +68,8 @@ struct World {
 
     // Shell, tray, help, shutdown.
     bool helpAvailable = false;
+    bool shellSucceeds = true;  // whether an address or a page opens
+    AnsiString shellFailure = "指定されたファイルが見つかりません。";
     bool trayAvailable = true;
     bool shutdownSucceeds = true;
     AnsiString shutdownFailure = "この操作を行う特権がありません。";

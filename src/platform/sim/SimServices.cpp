@@ -137,7 +137,12 @@ unsigned TaskbarCreatedMessage() { return sim::kTaskbarCreated; }
 
 THandle ApplicationIconHandle() { return 0x1C0; }
 
-void ShellExecute(const AnsiString& address, int showCommand) { world().shellCalls.push_back({address, showCommand}); }
+bool ShellExecute(const AnsiString& address, int showCommand, AnsiString& failure) {
+    world().shellCalls.push_back({address, showCommand});
+    if (world().shellSucceeds) return true;
+    failure = world().shellFailure;
+    return false;
+}
 
 bool WinHelp(THandle, const AnsiString& helpFile, unsigned command, std::uint32_t data) {
     world().helpCalls.push_back({helpFile, command, data});
