@@ -138,6 +138,45 @@ void ExpectNoEndOfSession(const SessionRecorder& recorder) {
     Expect(heard.empty() && !recorder.Ended(), L"no end of session: " + Quoted(events));
 }
 
+// Another program in front, as the user's own work would be: Wine's notepad.
+class OtherProgram {
+public:
+    OtherProgram() {
+        wchar_t dir[MAX_PATH];
+        GetSystemDirectoryW(dir, MAX_PATH);
+        std::wstring exe = JoinPath(dir, L"notepad.exe");
+        if (!Expect(StartProcess(exe, L"notepad.exe", nullptr, pi_), L"started " + exe)) return;
+        WaitUntil([&] { return (window_ = FindTop(pi_.dwProcessId, L"Notepad")) && IsWindowVisible(window_); }, 15000);
+        if (!Expect(window_ != nullptr, L"notepad's window")) return;
+        SetForegroundWindow(window_);
+        Expect(WaitUntil([&] { return GetForegroundWindow() == window_; }, 5000), L"notepad in front");
+    }
+    ~OtherProgram() {
+        if (!pi_.hProcess) return;
+        TerminateProcess(pi_.hProcess, 0);
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+    }
+    HWND Window() const { return window_; }
+
+private:
+    PROCESS_INFORMATION pi_{};
+    HWND window_ = nullptr;
+};
+
+std::wstring Described(HWND hwnd) { return hwnd ? ClassOf(hwnd) + L" " + Quoted(TextOf(hwnd)) : L"nothing"; }
+
+// The system's own words for an error, as Velmora shows them.
+std::wstring SystemText(DWORD error) {
+    wchar_t* text = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                             nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ')) --n;
+    std::wstring out(text ? text : L"", n);
+    if (text) LocalFree(text);
+    return out;
+}
+
 // ---- scenarios ----
 
 void FirstStart() {
@@ -254,6 +293,45 @@ void MenuExitWhileAsking() {
     ExpectNoEndOfSession(recorder);
 }
 
+// The question comes to the front over the program the user works in, and
+// 再設定 chosen while it is open takes it away: the window is back, usable
+// and in front, disarmed, and no end of the session follows.
+void ResetWhileAsking() {
+    AppFolder folder;
+    SessionRecorder recorder;
+    Velmora v(folder);
+    if (!v.Start() || !v.WaitForm()) return;
+    OtherProgram other;
+    if (!other.Window()) return;
+    Clock at;
+    Box box;
+    if (!ArmAndAsk(v, at, box)) return;
+    Expect(WaitUntil([&] { return GetForegroundWindow() == box.hwnd; }, 5000),
+           L"the question came to the front; in front: " + Described(GetForegroundWindow()));
+    Expect((GetWindowLongW(box.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, L"the question stays above other windows");
+
+    IconMenu menu(v);
+    if (!menu.Open()) return;
+    menu.Choose(L"再設定");
+    Expect(WaitUntil([&] { return !IsWindow(box.hwnd) || !IsWindowVisible(box.hwnd); }, 5000),
+           L"再設定 took the question away");
+    Expect(WaitUntil([&] { return v.FormShown(); }, 5000), L"再設定 shows the window again");
+    Expect(IsWindowEnabled(v.Form()) != FALSE, L"the window is usable: enabled");
+    Expect(WaitUntil([&] { return GetForegroundWindow() == v.Form(); }, 5000),
+           L"the window in front; in front: " + Described(GetForegroundWindow()));
+    Expect(!FindBox(v.Pid()).hwnd, L"no box left");
+    ExpectMenu(v, ClockCaption(at.hour, at.minute) + L" (grey) | ---- | 再設定 (grey) | 終了する",
+               L"icon menu after 再設定: disarmed");
+    ExpectNoEndOfSession(recorder);
+
+    // Armed again, it asks afresh.
+    if (!ArmAndAsk(v, at, box)) return;
+    Answer(box, IDNO, L"No");
+    ExpectExit(v, 10000, L"after No");
+    ExpectIni(folder.Settings(), Saved(Num(at.hour), Num(at.minute), L"30", L"1", L"1", L"0"),
+              L"settings written on the way out");
+}
+
 void Countdown() {
     AppFolder folder;
     folder.WriteSettings("[Time]\r\nExitTimer=2\r\n[Option]\r\nmode2=0\r\n");
@@ -329,10 +407,14 @@ void BadNumber() {
         const wchar_t* minute;
         const wchar_t* message;
         const wchar_t* savedHour;  // what converted before the bad text stays
+        const wchar_t* savedMinute;
     };
     const Row rows[] = {
-        {L"abc", L"59", L"'abc' は整数ではありません.", L"23"},
-        {L"7", L"5分", L"'5分' は整数ではありません.", L"7"},
+        {L"abc", L"59", L"'abc' は整数ではありません.", L"23", L"59"},
+        {L"7", L"5分", L"'5分' は整数ではありません.", L"7", L"59"},
+        // Numbers, but a time that never comes: refused the same way.
+        {L"24", L"0", L"'24' は 0 から 23 までの時ではありません.", L"24", L"0"},
+        {L"7", L"60", L"'60' は 0 から 59 までの分ではありません.", L"7", L"60"},
     };
     for (const Row& row : rows) {
         Log(L"hour " + Quoted(row.hour) + L", minute " + Quoted(row.minute));
@@ -353,7 +435,7 @@ void BadNumber() {
         ExpectMenu(v, L"残りｘ分 (grey) | ---- | 再設定 (grey) | 終了する", L"icon menu: not armed");
         Click(v.Control("BitBtn3"));
         ExpectExit(v, 10000, L"ソフトの終了");
-        ExpectIni(folder.Settings(), Saved(row.savedHour, L"59", L"30", L"1", L"1", L"0"), L"settings saved");
+        ExpectIni(folder.Settings(), Saved(row.savedHour, row.savedMinute, L"30", L"1", L"1", L"0"), L"settings saved");
     }
 }
 
@@ -432,6 +514,56 @@ void AutoStartSwitch() {
         }
         ExpectExit(v, 10000, L"quit");
     }
+}
+
+// Started from Startup with a saved time that never comes: the refusal is
+// told and the window stays, so the user sees why.
+void AutoStartRefused() {
+    AppFolder folder;
+    folder.WriteSettings(Settings(24, 30, 30, 1, 1, 0));
+    Velmora v(folder);
+    if (!v.Start(L"s")) return;
+    Box box = WaitBox(v.Pid(), 15000);
+    if (!Expect(box.hwnd != nullptr, L"a box at start")) return;
+    ExpectEq(box.caption, L"Velmora", L"box caption");
+    ExpectEq(box.text, L"'24' は 0 から 23 までの時ではありません.", L"box text");
+    Answer(box, IDOK, L"OK");
+    v.WaitForm();
+    Pause(3000);
+    Expect(v.FormShown() && v.TaskbarButtonShown(), L"not armed: window and taskbar button stay");
+    Expect(!v.IconShown(), L"no icon in the notification area");
+    ExpectEq(v.Text("hour"), L"24", L"the saved hour shown as it is");
+    Click(v.Control("BitBtn3"));
+    ExpectExit(v, 10000, L"ソフトの終了");
+    ExpectIni(folder.Settings(), Saved(L"24", L"30", L"30", L"1", L"1", L"0"), L"settings kept");
+}
+
+// The help page missing beside the program: a box names it and says why.
+void UnopenableHelp() {
+    AppFolder folder;
+    Velmora v(folder);
+    if (!v.Start() || !v.WaitForm()) return;
+    Click(v.Control("BitBtn2"));
+    Box box = WaitBox(v.Pid(), 10000);
+    if (!Expect(box.hwnd != nullptr, L"a box after Help")) return;
+    ExpectEq(box.caption, L"Velmora", L"box caption");
+    std::wstring page = JoinPath(folder.Dir(), L"Velmora.html");
+    std::vector<std::wstring> lines;
+    for (std::size_t at = 0;;) {
+        std::size_t end = box.text.find(L'\n', at);
+        lines.push_back(box.text.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at));
+        if (end == std::wstring::npos) break;
+        at = end + 1;
+    }
+    if (Expect(lines.size() == 3, L"three lines: " + Quoted(box.text))) {
+        ExpectEq(lines[0], L"ヘルプを開けませんでした。", L"what failed");
+        Expect(SameNoCase(lines[1], page), L"the page named: " + Quoted(lines[1]) + L", expected " + page);
+        ExpectEq(lines[2], SystemText(ERROR_FILE_NOT_FOUND), L"the system's reason");
+    }
+    Answer(box, IDOK, L"OK");
+    Expect(v.Running() && v.FormShown() && IsWindowEnabled(v.Form()), L"after OK: running, window shown and usable");
+    Click(v.Control("BitBtn3"));
+    ExpectExit(v, 10000, L"ソフトの終了");
 }
 
 void UnwritableSettings() {
@@ -789,11 +921,14 @@ const Scenario kScenarios[] = {
     {L"shutdown_after_yes", [] { Shutdown(true); }},
     {L"shutdown_without_question", [] { Shutdown(false); }},
     {L"menu_exit_while_asking", MenuExitWhileAsking},
+    {L"reset_while_asking", ResetWhileAsking},
     {L"countdown", Countdown},
     {L"clock_menu_and_reset", ClockMenuAndReset},
     {L"bad_number", BadNumber},
     {L"startup_shortcut", StartupShortcut},
     {L"autostart_switch", AutoStartSwitch},
+    {L"autostart_refused", AutoStartRefused},
+    {L"unopenable_help", UnopenableHelp},
     {L"unwritable_settings", UnwritableSettings},
     {L"window", Window},
     {L"pictures", Pictures},
