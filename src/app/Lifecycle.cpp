@@ -18,6 +18,8 @@ void TForm1::FormCreate(TObject* Sender) {
     ExitTimer->SetText(IntToStr(ExitMinutes));
 
     if (AutoStart) {
+        // A refused arming raises here: no timer runs, so no tick hides the
+        // window, and the user sees the message and the values.
         BitBtn1Click(Sender);
         Timer1->SetInterval(1);  // the first tick hides the window the library shows
     }
