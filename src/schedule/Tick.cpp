@@ -40,9 +40,9 @@ void TForm1::Timer1Timer(TObject*) {
     }
 
     if (MinuteCount() == MinuteMark) return;
-    // Arming starts a count at 1 or more and the firing at 0 ends it; the
-    // guard keeps the arithmetic defined whatever the field holds.
-    if (RestMinutes > INT32_MIN) RestMinutes = RestMinutes - 1;
+    // Arming starts a count at 1 or more and the firing at 0 ends it; below
+    // the lowest value the count wraps as a 32-bit counter does, defined.
+    RestMinutes = static_cast<std::int32_t>(static_cast<std::uint32_t>(RestMinutes) - 1u);
     PutTime->Caption = "残り" + IntToStr(RestMinutes) + "分";
     MinuteMark = MinuteCount();
     if (RestMinutes == 0) Fire();

@@ -393,13 +393,14 @@ TEST_F(ScheduleCountdown, TheCounterWrapCountsOneMinute) {
 
 // A countdown only starts at 1 or more, yet 設定２ can be switched on by a
 // message from outside while a clock-mode arming runs, whatever the
-// countdown field holds: the count stays defined at its lowest value.
+// countdown field holds: below its lowest value the count wraps to the
+// highest, as a 32-bit counter does, and never fires.
 TEST_F(ScheduleCountdown, ACountSwitchedOnWhileArmedStaysDefined) {
     struct Case {
         const char* n;
         std::vector<const char*> statuses;  // after each counted minute
     } cases[] = {
-        {"$80000000", {"残り-2147483648分", "残り-2147483648分"}},
+        {"$80000000", {"残り2147483647分", "残り2147483646分"}},
         {"-5", {"残り-6分", "残り-7分"}},
     };
     for (auto& c : cases) {
