@@ -682,6 +682,34 @@ TEST_F(ScheduleFiring, NoTickWhileTheQuestionIsOpen) {
     EXPECT_EQ(W().shutdownRequests, std::vector<unsigned>{win::EWX_SHUTDOWN});
 }
 
+// With the icon hidden a refused shutdown would leave nothing on screen to
+// re-set or quit with: the window comes back, the program still fired.
+TEST_F(ScheduleFiring, ARefusedShutdownWithTheIconHiddenShowsTheWindowAgain) {
+    W().shutdownSucceeds = false;
+    int code = Run([&] {
+        NoQuestion();
+        sim::Click(Form1->CheckBox1);
+        sim::SetLocalTime(10, 0, 0);
+        Fill("10", "0", "30");
+        Arm();
+        EXPECT_FALSE(Form1->Visible());
+        EXPECT_TRUE(W().icons.empty());
+        sim::Advance(1000);
+        EXPECT_EQ(W().shutdownRequests.size(), 1u);
+        EXPECT_EQ(W().messageBoxes.size(), 1u);
+        EXPECT_TRUE(Form1->Visible());
+        EXPECT_FALSE(Form1->Timer1->Enabled());
+        EXPECT_TRUE(W().icons.empty());
+        // Armed again from the window, the next moment asks the system again.
+        Arm();
+        EXPECT_FALSE(Form1->Visible());
+        sim::Advance(1000);
+        EXPECT_EQ(W().shutdownRequests.size(), 2u);
+        Quit();
+    });
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(ScheduleFiring, ARefusedShutdownIsReportedAndTheProgramStaysFired) {
     struct Then {
         const char* name;
