@@ -9,7 +9,9 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
       mingw-w64 g++-mingw-w64-i686 binutils-mingw-w64-i686
       wine wine32:i386 fonts-wine xvfb x11-apps x11-utils xdotool imagemagick fonts-ipafont-gothic
-      valgrind python3 file unzip)
+      valgrind python3 file unzip
+      qt6-base-dev pkg-config libxcb1-dev dbus dbus-x11 python3-dbus python3-gi python3-dbusmock
+      desktop-file-utils)
 for p in "${pkgs[@]}"; do have "$p" || need+=("$p"); done
 [ ${#need[@]} -eq 0 ] && exit 0
 
