@@ -1,0 +1,36 @@
+// The Startup entry on Linux: a desktop entry in the user's autostart
+// folder that starts the program with its arguments at every log-in.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace qtb {
+
+// $XDG_CONFIG_HOME/autostart, or ~/.config/autostart where that variable is
+// unset, empty or not an absolute path.
+QString AutostartDirectory();
+// The entry's file in that folder: Velmora.desktop.
+QString AutostartEntryPath();
+
+// The command line the entry runs: the program and its arguments. A program
+// path with a % goes through /usr/bin/env: GLib, which starts autostart
+// entries on many desktops, looks the program up without undoing the %%.
+QStringList AutostartCommandLine(const QString& program, const QStringList& arguments);
+
+// The Exec value for a command line: each word quoted where it holds a
+// reserved character, then every % doubled so none reads as a field code.
+// This is the value before the file format's own escaping.
+QString DesktopExecValue(const QStringList& commandLine);
+// A value as written in the file: backslash, newline, tab and carriage
+// return escaped.
+QString EscapeDesktopValue(const QString& value);
+
+// Writes the entry (replacing one that is there), making the folder first.
+// On failure returns false and sets reason to the system's words.
+bool WriteAutostartEntry(const QString& entryPath, const QString& program, const QStringList& arguments,
+                         QString& reason);
+bool AutostartEntryExists(const QString& entryPath);
+// True also when there was nothing to remove.
+bool RemoveAutostartEntry(const QString& entryPath, QString& reason);
+
+}  // namespace qtb

@@ -1,0 +1,329 @@
+// The Startup entry: where it goes, how its Exec line is quoted, and that
+// the written file, read by a Desktop Entry parser of this test's own and
+// launched by GLib's, starts the right program with exactly "s".
+#include "AutostartEntry_qt.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// --- A reader of our own, written from the file format's rules ----------
+
+// The file format's unescaping of a string value.
+QString UnescapeValue(const QString& raw) {
+    QString out;
+    for (int i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\' || i + 1 == raw.size()) {
+            out += raw[i];
+            continue;
+        }
+        QChar next = raw[++i];
+        if (next == 's') out += ' ';
+        else if (next == 'n') out += '\n';
+        else if (next == 't') out += '\t';
+        else if (next == 'r') out += '\r';
+        else if (next == '\\') out += '\\';
+        else out += QString("\\") + next;  // not an escape of the format; kept for the Exec rules
+    }
+    return out;
+}
+
+// The Exec rules: words split on spaces, a quoted word taken whole with
+// its backslash escapes resolved; %% is a literal %, any other field code
+// (there must be none) fails the parse.
+bool SplitExec(const QString& value, QStringList& words) {
+    words.clear();
+    int i = 0;
+    while (i < value.size()) {
+        if (value[i] == ' ') {
+            ++i;
+            continue;
+        }
+        QString word;
+        if (value[i] == '"') {
+            for (++i;; ++i) {
+                if (i >= value.size()) return false;  // unterminated
+                if (value[i] == '"') break;
+                if (value[i] == '\\') {
+                    if (i + 1 >= value.size() || !QString("\"`$\\").contains(value[i + 1])) return false;
+                    ++i;
+                }
+                word += value[i];
+            }
+            ++i;
+            if (i < value.size() && value[i] != ' ') return false;
+        } else {
+            for (; i < value.size() && value[i] != ' '; ++i) {
+                if (QString("\t\n\"'\\><~|&;$*?#()`").contains(value[i])) return false;  // must have been quoted
+                word += value[i];
+            }
+        }
+        QString literal;
+        for (int k = 0; k < word.size(); ++k) {
+            if (word[k] != '%') {
+                literal += word[k];
+                continue;
+            }
+            if (k + 1 < word.size() && word[k + 1] == '%') {
+                literal += '%';
+                ++k;
+            } else {
+                return false;  // a field code we never write
+            }
+        }
+        words << literal;
+    }
+    return true;
+}
+
+struct Entry {
+    QStringList lines;
+    QString Value(const QString& key) const {
+        for (const QString& line : lines)
+            if (line.startsWith(key + "=")) return UnescapeValue(line.mid(key.size() + 1));
+        return QString();
+    }
+};
+
+Entry ReadEntry(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return Entry{QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)};
+}
+
+// --- Cases ---------------------------------------------------------------
+
+struct QuotingCase {
+    const char* name;
+    QString program;
+    QString expectedInFile;  // the Exec value exactly as the file holds it
+};
+void PrintTo(const QuotingCase& c, std::ostream* os) { *os << c.name; }
+
+class ExecQuoting : public ::testing::TestWithParam<QuotingCase> {};
+
+TEST_P(ExecQuoting, QuotesEscapesAndRoundTripsThroughTheRules) {
+    const QuotingCase& c = GetParam();
+    QString inFile = qtb::EscapeDesktopValue(qtb::DesktopExecValue({c.program, "s"}));
+    EXPECT_EQ(inFile, c.expectedInFile);
+
+    QStringList words;
+    ASSERT_TRUE(SplitExec(UnescapeValue(inFile), words)) << inFile.toStdString();
+    EXPECT_EQ(words, (QStringList{c.program, "s"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ExecQuoting,
+    ::testing::Values(
+        QuotingCase{"Plain", "/usr/bin/velmora", "/usr/bin/velmora s"},
+        QuotingCase{"Space", "/opt/my apps/velmora", R"("/opt/my apps/velmora" s)"},
+        // Inside quotes a backslash escapes the quote; the file doubles that backslash.
+        QuotingCase{"Quote", R"(/opt/a"b/velmora)", R"("/opt/a\\"b/velmora" s)"},
+        QuotingCase{"Dollar", "/opt/$HOME/velmora", R"("/opt/\\$HOME/velmora" s)"},
+        QuotingCase{"Backslash", R"(/opt/a\b/velmora)", R"("/opt/a\\\\b/velmora" s)"},
+        QuotingCase{"Backquote", "/opt/a`b/velmora", R"("/opt/a\\`b/velmora" s)"},
+        // A percent needs no quotes, only doubling.
+        QuotingCase{"Percent", "/opt/100%/velmora", "/opt/100%%/velmora s"},
+        QuotingCase{"SpaceAndPercent", "/opt/a b%f/velmora", R"("/opt/a b%%f/velmora" s)"},
+        QuotingCase{"SingleQuote", "/opt/it's/velmora", R"("/opt/it's/velmora" s)"},
+        QuotingCase{"Tab", "/opt/a\tb/velmora", R"("/opt/a\tb/velmora" s)"},
+        QuotingCase{"Japanese", QString::fromUtf8(u8"/opt/ツール/velmora"), QString::fromUtf8(u8"/opt/ツール/velmora s")},
+        QuotingCase{"Everything", R"(/opt/a "b" $c \d %e `f`/velmora)",
+                    R"("/opt/a \\"b\\" \\$c \\\\d %%e \\`f\\`/velmora" s)"}),
+    [](const ::testing::TestParamInfo<QuotingCase>& info) { return std::string(info.param.name); });
+
+struct DirectoryCase {
+    const char* name;
+    const char* xdgConfigHome;  // nullptr: unset
+    QString expected;           // with HOME=/home/u
+};
+void PrintTo(const DirectoryCase& c, std::ostream* os) { *os << c.name; }
+
+class AutostartFolder : public ::testing::TestWithParam<DirectoryCase> {};
+
+TEST_P(AutostartFolder, FollowsTheUsersConfigHome) {
+    const DirectoryCase& c = GetParam();
+    QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("HOME", "/home/u");
+    if (c.xdgConfigHome) qputenv("XDG_CONFIG_HOME", c.xdgConfigHome);
+    else qunsetenv("XDG_CONFIG_HOME");
+
+    EXPECT_EQ(qtb::AutostartDirectory(), c.expected);
+    EXPECT_EQ(qtb::AutostartEntryPath(), c.expected + "/Velmora.desktop");
+
+    qputenv("HOME", savedHome);
+    if (hadConfig) qputenv("XDG_CONFIG_HOME", savedConfig);
+    else qunsetenv("XDG_CONFIG_HOME");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environment, AutostartFolder,
+    ::testing::Values(DirectoryCase{"Set", "/srv/conf", "/srv/conf/autostart"},
+                      DirectoryCase{"TrailingSlash", "/srv/conf/", "/srv/conf/autostart"},
+                      DirectoryCase{"Unset", nullptr, "/home/u/.config/autostart"},
+                      DirectoryCase{"Empty", "", "/home/u/.config/autostart"},
+                      DirectoryCase{"Relative", "conf", "/home/u/.config/autostart"}),
+    [](const ::testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
+
+TEST(AutostartCommand, GoesThroughEnvOnlyForAPercentInTheProgramPath) {
+    EXPECT_EQ(qtb::AutostartCommandLine("/opt/a b/velmora", {"s"}), (QStringList{"/opt/a b/velmora", "s"}));
+    EXPECT_EQ(qtb::AutostartCommandLine("/opt/100%/velmora", {"s"}),
+              (QStringList{"/usr/bin/env", "/opt/100%/velmora", "s"}));
+}
+
+// A stand-in for the program that writes down how it was started.
+class AutostartFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp_.isValid());
+        record_ = temp_.path() + "/argv.txt";
+        entry_ = temp_.path() + "/config/autostart/Velmora.desktop";
+        program_ = MakeStandIn("Velmora dir");
+    }
+
+    QString MakeStandIn(const QString& folder) {
+        QString dir = temp_.path() + "/" + folder;
+        EXPECT_TRUE(QDir().mkpath(dir));
+        QString program = dir + "/velmora stand-in";
+        QFile script(program);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "{ printf '%s\\n' \"$0\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; } > \"$VELMORA_ARGV_RECORD\"\n");
+        script.close();
+        EXPECT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        return program;
+    }
+
+    QStringList Recorded() {
+        QFile file(record_);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    QStringList WaitForRecord() {
+        QDeadlineTimer deadline(10000);
+        while (Recorded().size() < 2 && !deadline.hasExpired()) QThread::msleep(20);
+        QStringList lines = Recorded();
+        QFile::remove(record_);
+        return lines;
+    }
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VELMORA_ARGV_RECORD", record_);
+        return env;
+    }
+
+    QTemporaryDir temp_;
+    QString program_, record_, entry_;
+};
+
+TEST_F(AutostartFile, IsAValidEntryNamingTheProgram) {
+    QString reason;
+    ASSERT_TRUE(qtb::WriteAutostartEntry(entry_, program_, {"s"}, reason)) << reason.toStdString();
+    ASSERT_TRUE(qtb::AutostartEntryExists(entry_));
+
+    Entry entry = ReadEntry(entry_);
+    EXPECT_EQ(entry.lines.value(0), "[Desktop Entry]");
+    EXPECT_EQ(entry.Value("Type"), "Application");
+    EXPECT_EQ(entry.Value("Name"), "Velmora");
+    EXPECT_EQ(entry.Value("Icon"), "velmora");
+    QStringList words;
+    ASSERT_TRUE(SplitExec(entry.Value("Exec"), words)) << entry.Value("Exec").toStdString();
+    EXPECT_EQ(words, (QStringList{program_, "s"}));
+}
+
+// Each folder needs quotes, escapes or a doubled percent in the Exec line.
+class AutostartLaunch : public AutostartFile, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AutostartLaunch, StartsTheProgramWithExactlyS) {
+    QString program = MakeStandIn(QString::fromUtf8(GetParam()));
+    QString reason;
+    ASSERT_TRUE(qtb::WriteAutostartEntry(entry_, program, {"s"}, reason)) << reason.toStdString();
+
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start("desktop-file-validate", {entry_});
+    ASSERT_TRUE(validate.waitForFinished(30000));
+    QByteArray complaints = validate.readAll();
+    EXPECT_EQ(validate.exitCode(), 0) << complaints.toStdString();
+    EXPECT_EQ(complaints.trimmed().toStdString(), "");
+
+    // The Exec line as this test reads it, run as it says.
+    QStringList words;
+    ASSERT_TRUE(SplitExec(ReadEntry(entry_).Value("Exec"), words));
+    QProcess direct;
+    direct.setProcessEnvironment(Environment());
+    direct.start(words.first(), words.mid(1));
+    ASSERT_TRUE(direct.waitForFinished(30000));
+    EXPECT_EQ(WaitForRecord(), (QStringList{program, "[s]"}));
+
+    // The same file launched by GLib's reader of desktop entries, as a session starts it.
+    QProcess launch;
+    launch.setProcessEnvironment(Environment());
+    launch.setProcessChannelMode(QProcess::ForwardedChannels);
+    launch.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys, gi\n"
+                  "gi.require_version('Gio', '2.0')\n"
+                  "from gi.repository import Gio\n"
+                  "info = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])\n"
+                  "sys.exit(0 if info and info.launch([], None) else 1)\n",
+                  entry_});
+    ASSERT_TRUE(launch.waitForFinished(30000));
+    ASSERT_EQ(launch.exitCode(), 0);
+    EXPECT_EQ(WaitForRecord(), (QStringList{program, "[s]"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, AutostartLaunch,
+                         ::testing::Values("Velmora dir", "it's \"$HOME\" `x` a\\b", "100% done", u8"ツール %f"));
+
+TEST_F(AutostartFile, RewritesInPlaceAndRemoves) {
+    QString reason;
+    ASSERT_TRUE(qtb::WriteAutostartEntry(entry_, "/old/velmora", {"s"}, reason));
+    ASSERT_TRUE(qtb::WriteAutostartEntry(entry_, program_, {"s"}, reason));
+    QStringList words;
+    ASSERT_TRUE(SplitExec(ReadEntry(entry_).Value("Exec"), words));
+    EXPECT_EQ(words.value(0), program_);
+    EXPECT_EQ(QDir(QFileInfo(entry_).absolutePath()).entryList(QDir::Files), QStringList{"Velmora.desktop"});
+
+    EXPECT_TRUE(qtb::RemoveAutostartEntry(entry_, reason)) << reason.toStdString();
+    EXPECT_FALSE(qtb::AutostartEntryExists(entry_));
+    // Already gone is what was asked for.
+    EXPECT_TRUE(qtb::RemoveAutostartEntry(entry_, reason)) << reason.toStdString();
+}
+
+TEST_F(AutostartFile, FailuresCarryTheSystemsReason) {
+    // A file where the folder should be: the folder cannot be made.
+    QFile blocker(temp_.path() + "/config");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString reason;
+    EXPECT_FALSE(qtb::WriteAutostartEntry(entry_, program_, {"s"}, reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(qtb::AutostartEntryExists(entry_));
+
+    // A folder in the entry's place: neither an entry nor removable as one.
+    QString occupied = temp_.path() + "/other/Velmora.desktop";
+    ASSERT_TRUE(QDir().mkpath(occupied + "/inside"));
+    EXPECT_FALSE(qtb::AutostartEntryExists(occupied));
+    reason.clear();
+    EXPECT_FALSE(qtb::WriteAutostartEntry(occupied, program_, {"s"}, reason));
+    EXPECT_FALSE(reason.isEmpty());
+    reason.clear();
+    EXPECT_FALSE(qtb::RemoveAutostartEntry(occupied, reason));
+    EXPECT_FALSE(reason.isEmpty());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
