@@ -29,7 +29,8 @@ exec {machine}>&-
 num=$(tr -cd '0-9' <"$dir/display")
 [ -n "$num" ] || { echo "with-xvfb: Xvfb gave no display" >&2; exit 1; }
 
-export DISPLAY=":$num" QT_QPA_PLATFORM=xcb
+mkdir -m 700 "$dir/runtime"
+export DISPLAY=":$num" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$dir/runtime"
 unset WAYLAND_DISPLAY SESSION_MANAGER
 status=0
 "$@" || status=$?

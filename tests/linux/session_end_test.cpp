@@ -1,0 +1,140 @@
+// The end of the session: each of its sources, alone and together, calls
+// "the session ends" once, from the event loop.
+#include "SessionEnd_qt.h"
+#include "support/LogindMock.h"
+#include "support/PrivateBuses.h"
+#include <QGuiApplication>
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using testbus::LogindMock;
+using testbus::WaitUntil;
+
+namespace {
+
+struct Ends {
+    QStringList causes;
+    qtb::SessionEndWatcher::Handler Handler() {
+        return [this](const QString& cause) { causes << cause; };
+    }
+};
+
+void Settle() {
+    // Long enough for anything queued on the buses or the pipe to arrive.
+    WaitUntil([] { return false; }, 300);
+}
+
+struct SignalCase {
+    int number;
+    const char* name;
+};
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class EndBySignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndBySignal, EndsOnceFromTheEventLoopAndLeavesTheProcessRunning) {
+    Ends ends;
+    {
+        qtb::SessionEndWatcher watcher(ends.Handler(), QDBusConnection(QString()));
+        ASSERT_EQ(::kill(::getpid(), GetParam().number), 0);
+        // Nothing is called from inside the handler.
+        EXPECT_TRUE(ends.causes.isEmpty());
+        ASSERT_TRUE(WaitUntil([&] { return !ends.causes.isEmpty(); }));
+        // The same and the other signals again: still the one end.
+        for (int again : {GetParam().number, SIGTERM, SIGINT, SIGHUP}) ::kill(::getpid(), again);
+        Settle();
+        EXPECT_EQ(ends.causes, QStringList{GetParam().name});
+        EXPECT_TRUE(watcher.Ended());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndBySignal,
+                         ::testing::Values(SignalCase{SIGTERM, "SIGTERM"}, SignalCase{SIGINT, "SIGINT"},
+                                           SignalCase{SIGHUP, "SIGHUP"}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+int handledByEarlierOwner = 0;
+void EarlierHandler(int) { ++handledByEarlierOwner; }
+
+TEST(EndBySignalLifetime, PutsTheEarlierHandlersBack) {
+    struct sigaction mine {}, saved[3];
+    mine.sa_handler = EarlierHandler;
+    const int numbers[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int i = 0; i < 3; ++i) ::sigaction(numbers[i], &mine, &saved[i]);
+    {
+        Ends ends;
+        qtb::SessionEndWatcher watcher(ends.Handler(), QDBusConnection(QString()));
+    }
+    handledByEarlierOwner = 0;
+    for (int number : numbers) ::kill(::getpid(), number);
+    EXPECT_EQ(handledByEarlierOwner, 3);
+    for (int i = 0; i < 3; ++i) ::sigaction(numbers[i], &saved[i], nullptr);
+}
+
+TEST(EndByLogind, PrepareForShutdownTrueEndsOnceAndFalseDoesNot) {
+    LogindMock logind;
+    Ends ends;
+    qtb::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus());
+    // logind waits for our delay lock before it powers off.
+    EXPECT_TRUE(watcher.HoldsShutdownDelay());
+    auto inhibits = logind.CallsOf("Inhibit");
+    ASSERT_EQ(inhibits.size(), 1u);
+    EXPECT_EQ(inhibits[0].value(0).toString(), "shutdown");
+    EXPECT_EQ(inhibits[0].value(3).toString(), "delay");
+
+    logind.EmitPrepareForShutdown(false);  // a power-off called off
+    Settle();
+    EXPECT_TRUE(ends.causes.isEmpty());
+
+    logind.EmitPrepareForShutdown(true);
+    ASSERT_TRUE(WaitUntil([&] { return !ends.causes.isEmpty(); }));
+    logind.EmitPrepareForShutdown(true);
+    Settle();
+    EXPECT_EQ(ends.causes.size(), 1);
+    EXPECT_TRUE(ends.causes.value(0).contains("PrepareForShutdown"));
+}
+
+TEST(EndByLogind, NoLoginManagerLeavesTheOtherSources) {
+    Ends ends;
+    qtb::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus());
+    EXPECT_FALSE(watcher.HoldsShutdownDelay());
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(WaitUntil([&] { return !ends.causes.isEmpty(); }));
+    EXPECT_EQ(ends.causes, QStringList{"SIGTERM"});
+}
+
+TEST(EndTogether, EverySourceAtOnceStillEndsOnce) {
+    LogindMock logind;
+    Ends ends;
+    qtb::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus());
+    logind.EmitPrepareForShutdown(true);
+    ::kill(::getpid(), SIGTERM);
+    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+    ASSERT_TRUE(WaitUntil([&] { return !ends.causes.isEmpty(); }));
+    Settle();
+    EXPECT_EQ(ends.causes.size(), 1) << ends.causes.join(", ").toStdString();
+}
+
+TEST(EndBySessionManager, AQuitEventEndsOnceAndDoesNotStopTheLoop) {
+    Ends ends;
+    qtb::SessionEndWatcher watcher(ends.Handler(), QDBusConnection(QString()));
+    bool loopLeft = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { loopLeft = true; });
+    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+    ASSERT_TRUE(WaitUntil([&] { return !ends.causes.isEmpty(); }));
+    Settle();
+    EXPECT_EQ(ends.causes, QStringList{"the session manager"});
+    EXPECT_FALSE(loopLeft);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testbus::RequirePrivateBuses();
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
