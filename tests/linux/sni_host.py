@@ -3,7 +3,7 @@
 
 It owns org.kde.StatusNotifierWatcher as a panel does, says a host is
 registered, and records the items that register. A test drives it through
-org.velmora.test.Host at /Control: list the items, read an item's property,
+org.velmora.test.Host at /Control: list the items, read an item's property or tip,
 press it (Activate / ContextMenu with a position), read its exported menu
 over com.canonical.dbusmenu and click a menu entry. Stop it with SIGTERM.
 
@@ -133,6 +133,11 @@ class Control(dbus.service.Object):
     @dbus.service.method(CONTROL_IFACE, in_signature='us', out_signature='v')
     def ItemProperty(self, index, name):
         return self._item(index).Get(ITEM_IFACE, name, dbus_interface=PROPS, timeout=TIMEOUT)
+
+    @dbus.service.method(CONTROL_IFACE, in_signature='u', out_signature='s')
+    def ToolTipTitle(self, index):
+        # ToolTip is (icon name, pixmaps, title, text); a host shows the title.
+        return str(self.ItemProperty(index, 'ToolTip')[2])
 
     @dbus.service.method(CONTROL_IFACE, in_signature='uii')
     def Activate(self, index, x, y):
