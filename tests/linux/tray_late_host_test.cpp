@@ -5,9 +5,8 @@
 #include "support/PrivateBuses.h"
 #include "support/SniHost.h"
 #include "support/TrayRecorder.h"
+#include "support/XWindow.h"
 #include <QApplication>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -16,36 +15,9 @@ using qtb::TrayPress;
 using testbus::SniHost;
 using testbus::TrayRecorder;
 using testbus::WaitUntil;
+using testbus::XWindow;
 
 namespace {
-
-QString Run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(15000);
-    if (exitCode) *exitCode = process.exitCode();
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
-// What the X server holds for a window, read by the standard tools.
-struct XWindow {
-    QString id;
-    QString Property(const char* name) const { return Run("xprop", {"-id", id, name}).trimmed(); }
-    QRect Geometry() const {
-        QString info = Run("xwininfo", {"-id", id});
-        auto number = [&](const char* label) {
-            return QRegularExpression(QString(label) + R"(:\s+(-?\d+))").match(info).captured(1).toInt();
-        };
-        return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
-                     number("Height"));
-    }
-    bool Viewable() const { return Run("xwininfo", {"-id", id}).contains("IsViewable"); }
-};
-
-void Click(const QPoint& at, int button, int repeat = 1) {
-    Run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.1", "click",
-                    "--repeat", QString::number(repeat), "--delay", "50", QString::number(button)});
-}
 
 class TrayWithoutHost : public ::testing::Test {
 protected:
@@ -57,7 +29,7 @@ protected:
         QWidget* window = icon_->FallbackWindow();
         EXPECT_NE(window, nullptr);
         if (!window) return {};
-        XWindow x{"0x" + QString::number(window->winId(), 16)};
+        XWindow x = XWindow::Of(window);
         EXPECT_TRUE(WaitUntil([&] { return x.Viewable(); })) << x.id.toStdString();
         return x;
     }
@@ -110,7 +82,7 @@ TEST_P(FallbackPresses, AreReportedAsTheIconsWithThePointer) {
     ASSERT_TRUE(icon_->Add());
     XWindow x = ShownFallback();
     const QPoint at = x.Geometry().center();
-    Click(at, c.button, c.repeat);
+    testbus::Click(at, c.button, c.repeat);
     ASSERT_TRUE(WaitUntil([&] { return recorder_.presses.size() >= c.expected.size(); }));
     WaitUntil([] { return false; }, 200);
     std::vector<TrayPress> got;

@@ -1,0 +1,74 @@
+// The icon in an XEmbed tray (trayer, a standard stand-alone one) where no
+// StatusNotifierItem host runs: a tray that comes up after the program gets
+// the icon, docked; presses come back with the pointer, and a right press
+// opens nothing of Qt's own.
+#include "TrayIcon_qt.h"
+#include "support/PrivateBuses.h"
+#include "support/TrayRecorder.h"
+#include "support/XWindow.h"
+#include <QApplication>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using qtb::TrayIcon;
+using qtb::TrayPress;
+using testbus::TrayRecorder;
+using testbus::WaitUntil;
+using testbus::XWindow;
+
+namespace {
+
+// The window Qt made for the icon in the tray.
+QWidget* QtTrayWindow() {
+    for (QWidget* w : QApplication::allWidgets())
+        if (QByteArray(w->metaObject()->className()) == "QSystemTrayIconSys") return w;
+    return nullptr;
+}
+
+TEST(TrayInXEmbed, ALateTrayGetsTheIconDockedAndPressesComeBack) {
+    ASSERT_FALSE(testbus::HasOwner(testbus::SessionBus(), "org.kde.StatusNotifierWatcher"));
+    TrayRecorder recorder;
+    TrayIcon icon(testbus::TestIcon(), "Velmora", recorder.OnPress(), recorder.OnMenu());
+    icon.SetMenu(testbus::ArmedMenu(QString::fromUtf8(u8"残り9分")));
+    ASSERT_TRUE(icon.Add());
+    ASSERT_EQ(icon.ShownAs(), TrayIcon::Shown::Fallback);
+
+    QProcess tray;
+    tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tray.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120", "--height",
+                          "28"});
+    ASSERT_TRUE(WaitUntil([&] { return icon.ShownAs() == TrayIcon::Shown::XEmbed; }));
+    EXPECT_EQ(icon.FallbackWindow(), nullptr);
+    QWidget* docked = QtTrayWindow();
+    ASSERT_NE(docked, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return XWindow::Of(docked).Reparented() && docked->isVisible(); }));
+    EXPECT_EQ(docked->toolTip(), "Velmora");
+
+    const QPoint at = XWindow::Of(docked).Geometry().center();
+    for (auto [button, expected] : {std::pair{1, TrayPress::Left}, std::pair{3, TrayPress::Right}}) {
+        recorder.presses.clear();
+        testbus::Click(at, button);
+        ASSERT_TRUE(WaitUntil([&] { return !recorder.presses.empty(); })) << "button " << button;
+        WaitUntil([] { return false; }, 200);
+        ASSERT_EQ(recorder.presses.size(), 1u);
+        EXPECT_EQ(recorder.presses[0].press, expected);
+        EXPECT_EQ(recorder.presses[0].at, at);
+        // The program opens its own popup; Qt must not open one besides.
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+
+    ASSERT_TRUE(icon.Remove());
+    EXPECT_EQ(QtTrayWindow(), nullptr);
+    EXPECT_EQ(icon.FallbackWindow(), nullptr);
+    tray.terminate();
+    tray.waitForFinished(5000);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testbus::RequirePrivateBuses();
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
