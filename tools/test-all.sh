@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test tier: native tests on the simulated platform,
-# bounded fuzzing, then the Windows build with its tests under Wine.
+# bounded fuzzing, the Linux system services on private buses, then the
+# Windows build with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,11 @@ ctest --preset native-asan -j "$(nproc)"
 
 echo "== fuzzing: the integer read rule and the profile-file reader, bounded"
 FUZZ_SECONDS="${FUZZ_SECONDS:-10}" bash fuzz/run-bounded.sh
+
+echo "== linux: power-off, end of session, Startup entry and icon, on private buses and displays"
+cmake -S tests/linux -B build/linux-units -G Ninja >/dev/null
+cmake --build build/linux-units
+ctest --test-dir build/linux-units -j 4 --output-on-failure
 
 echo "== win32: Velmora.exe, the backend and end-to-end scenarios under Wine"
 cmake --preset win32 >/dev/null
