@@ -116,9 +116,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     qputenv("SESSION_MANAGER", address.c_str());
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    int result = RUN_ALL_TESTS();
+    int result;
+    {
+        QGuiApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    // Only now, after Qt has closed its connection to it: a manager gone
+    // first would leave Qt writing into a closed socket.
     ::close(manager.toManager);
     return result;
 }
