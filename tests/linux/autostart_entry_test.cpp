@@ -110,7 +110,7 @@ class ExecQuoting : public ::testing::TestWithParam<QuotingCase> {};
 
 TEST_P(ExecQuoting, QuotesEscapesAndRoundTripsThroughTheRules) {
     const QuotingCase& c = GetParam();
-    QString inFile = qtb::EscapeDesktopValue(qtb::DesktopExecValue({c.program, "s"}));
+    QString inFile = qtbackend::EscapeDesktopValue(qtbackend::DesktopExecValue({c.program, "s"}));
     EXPECT_EQ(inFile, c.expectedInFile);
 
     QStringList words;
@@ -155,8 +155,8 @@ TEST_P(AutostartFolder, FollowsTheUsersConfigHome) {
     if (c.xdgConfigHome) qputenv("XDG_CONFIG_HOME", c.xdgConfigHome);
     else qunsetenv("XDG_CONFIG_HOME");
 
-    EXPECT_EQ(qtb::AutostartDirectory(), c.expected);
-    EXPECT_EQ(qtb::AutostartEntryPath(), c.expected + "/Velmora.desktop");
+    EXPECT_EQ(qtbackend::AutostartDirectory(), c.expected);
+    EXPECT_EQ(qtbackend::AutostartEntryPath(), c.expected + "/Velmora.desktop");
 
     qputenv("HOME", savedHome);
     if (hadConfig) qputenv("XDG_CONFIG_HOME", savedConfig);
@@ -173,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
 
 TEST(AutostartCommand, GoesThroughEnvOnlyForAPercentInTheProgramPath) {
-    EXPECT_EQ(qtb::AutostartCommandLine("/opt/a b/velmora", {"s"}), (QStringList{"/opt/a b/velmora", "s"}));
-    EXPECT_EQ(qtb::AutostartCommandLine("/opt/100%/velmora", {"s"}),
+    EXPECT_EQ(qtbackend::AutostartCommandLine("/opt/a b/velmora", {"s"}), (QStringList{"/opt/a b/velmora", "s"}));
+    EXPECT_EQ(qtbackend::AutostartCommandLine("/opt/100%/velmora", {"s"}),
               (QStringList{"/usr/bin/env", "/opt/100%/velmora", "s"}));
 }
 
@@ -225,8 +225,8 @@ protected:
 
 TEST_F(AutostartFile, IsAValidEntryNamingTheProgram) {
     QString reason;
-    ASSERT_TRUE(qtb::WriteAutostartEntry(entry_, program_, {"s"}, reason)) << reason.toStdString();
-    ASSERT_TRUE(qtb::AutostartEntryExists(entry_));
+    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, program_, {"s"}, reason)) << reason.toStdString();
+    ASSERT_TRUE(qtbackend::AutostartEntryExists(entry_));
 
     Entry entry = ReadEntry(entry_);
     EXPECT_EQ(entry.lines.value(0), "[Desktop Entry]");
@@ -244,7 +244,7 @@ class AutostartLaunch : public AutostartFile, public ::testing::WithParamInterfa
 TEST_P(AutostartLaunch, StartsTheProgramWithExactlyS) {
     QString program = MakeStandIn(QString::fromUtf8(GetParam()));
     QString reason;
-    ASSERT_TRUE(qtb::WriteAutostartEntry(entry_, program, {"s"}, reason)) << reason.toStdString();
+    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, program, {"s"}, reason)) << reason.toStdString();
 
     QProcess validate;
     validate.setProcessChannelMode(QProcess::MergedChannels);
@@ -285,17 +285,17 @@ INSTANTIATE_TEST_SUITE_P(Folders, AutostartLaunch,
 
 TEST_F(AutostartFile, RewritesInPlaceAndRemoves) {
     QString reason;
-    ASSERT_TRUE(qtb::WriteAutostartEntry(entry_, "/old/velmora", {"s"}, reason));
-    ASSERT_TRUE(qtb::WriteAutostartEntry(entry_, program_, {"s"}, reason));
+    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, "/old/velmora", {"s"}, reason));
+    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, program_, {"s"}, reason));
     QStringList words;
     ASSERT_TRUE(SplitExec(ReadEntry(entry_).Value("Exec"), words));
     EXPECT_EQ(words.value(0), program_);
     EXPECT_EQ(QDir(QFileInfo(entry_).absolutePath()).entryList(QDir::Files), QStringList{"Velmora.desktop"});
 
-    EXPECT_TRUE(qtb::RemoveAutostartEntry(entry_, reason)) << reason.toStdString();
-    EXPECT_FALSE(qtb::AutostartEntryExists(entry_));
+    EXPECT_TRUE(qtbackend::RemoveAutostartEntry(entry_, reason)) << reason.toStdString();
+    EXPECT_FALSE(qtbackend::AutostartEntryExists(entry_));
     // Already gone is what was asked for.
-    EXPECT_TRUE(qtb::RemoveAutostartEntry(entry_, reason)) << reason.toStdString();
+    EXPECT_TRUE(qtbackend::RemoveAutostartEntry(entry_, reason)) << reason.toStdString();
 }
 
 TEST_F(AutostartFile, FailuresCarryTheSystemsReason) {
@@ -304,19 +304,19 @@ TEST_F(AutostartFile, FailuresCarryTheSystemsReason) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QString reason;
-    EXPECT_FALSE(qtb::WriteAutostartEntry(entry_, program_, {"s"}, reason));
+    EXPECT_FALSE(qtbackend::WriteAutostartEntry(entry_, program_, {"s"}, reason));
     EXPECT_FALSE(reason.isEmpty());
-    EXPECT_FALSE(qtb::AutostartEntryExists(entry_));
+    EXPECT_FALSE(qtbackend::AutostartEntryExists(entry_));
 
     // A folder in the entry's place: neither an entry nor removable as one.
     QString occupied = temp_.path() + "/other/Velmora.desktop";
     ASSERT_TRUE(QDir().mkpath(occupied + "/inside"));
-    EXPECT_FALSE(qtb::AutostartEntryExists(occupied));
+    EXPECT_FALSE(qtbackend::AutostartEntryExists(occupied));
     reason.clear();
-    EXPECT_FALSE(qtb::WriteAutostartEntry(occupied, program_, {"s"}, reason));
+    EXPECT_FALSE(qtbackend::WriteAutostartEntry(occupied, program_, {"s"}, reason));
     EXPECT_FALSE(reason.isEmpty());
     reason.clear();
-    EXPECT_FALSE(qtb::RemoveAutostartEntry(occupied, reason));
+    EXPECT_FALSE(qtbackend::RemoveAutostartEntry(occupied, reason));
     EXPECT_FALSE(reason.isEmpty());
 }
 

@@ -41,7 +41,7 @@ TEST_P(PowerOffTest, AsksOnceForANormalPowerOffAndTellsEveryRefusal) {
                          c.refusal->message);
 
     QString reason;
-    bool accepted = qtb::RequestPowerOff(testbus::SystemBus(), reason);
+    bool accepted = qtbackend::RequestPowerOff(testbus::SystemBus(), reason);
 
     EXPECT_EQ(accepted, c.accepted) << reason.toStdString();
     // Nothing but the question and the power-off: never a reboot, never twice.
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PowerOffWithoutLoginManager, SaysThereIsNone) {
     ASSERT_FALSE(testbus::HasOwner(testbus::SystemBus(), "org.freedesktop.login1"));
     QString reason;
-    EXPECT_FALSE(qtb::RequestPowerOff(testbus::SystemBus(), reason));
+    EXPECT_FALSE(qtbackend::RequestPowerOff(testbus::SystemBus(), reason));
     EXPECT_TRUE(reason.contains("no login manager")) << reason.toStdString();
     EXPECT_TRUE(reason.contains("org.freedesktop.login1") || reason.contains("ServiceUnknown")) << reason.toStdString();
 }
@@ -101,7 +101,7 @@ TEST(PowerOffWithoutLoginManager, SaysThereIsNone) {
 TEST(PowerOffWithoutSystemBus, SaysSo) {
     QDBusConnection nowhere = QDBusConnection::connectToBus(QString("unix:path=/nonexistent/velmora-bus"), "nowhere");
     QString reason;
-    EXPECT_FALSE(qtb::RequestPowerOff(nowhere, reason));
+    EXPECT_FALSE(qtbackend::RequestPowerOff(nowhere, reason));
     EXPECT_TRUE(reason.startsWith("no system bus")) << reason.toStdString();
 }
 

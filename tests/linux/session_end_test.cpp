@@ -16,7 +16,7 @@ namespace {
 
 struct Ends {
     QStringList causes;
-    qtb::SessionEndWatcher::Handler Handler() {
+    qtbackend::SessionEndWatcher::Handler Handler() {
         return [this](const QString& cause) { causes << cause; };
     }
 };
@@ -37,7 +37,7 @@ class EndBySignal : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(EndBySignal, EndsOnceFromTheEventLoopAndLeavesTheProcessRunning) {
     Ends ends;
     {
-        qtb::SessionEndWatcher watcher(ends.Handler(), QDBusConnection(QString()));
+        qtbackend::SessionEndWatcher watcher(ends.Handler(), QDBusConnection(QString()));
         ASSERT_EQ(::kill(::getpid(), GetParam().number), 0);
         // Nothing is called from inside the handler.
         EXPECT_TRUE(ends.causes.isEmpty());
@@ -65,7 +65,7 @@ TEST(EndBySignalLifetime, PutsTheEarlierHandlersBack) {
     for (int i = 0; i < 3; ++i) ::sigaction(numbers[i], &mine, &saved[i]);
     {
         Ends ends;
-        qtb::SessionEndWatcher watcher(ends.Handler(), QDBusConnection(QString()));
+        qtbackend::SessionEndWatcher watcher(ends.Handler(), QDBusConnection(QString()));
     }
     handledByEarlierOwner = 0;
     for (int number : numbers) ::kill(::getpid(), number);
@@ -76,7 +76,7 @@ TEST(EndBySignalLifetime, PutsTheEarlierHandlersBack) {
 TEST(EndByLogind, PrepareForShutdownTrueEndsOnceAndFalseDoesNot) {
     LogindMock logind;
     Ends ends;
-    qtb::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus());
+    qtbackend::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus());
     // logind waits for our delay lock before it powers off.
     EXPECT_TRUE(watcher.HoldsShutdownDelay());
     auto inhibits = logind.CallsOf("Inhibit");
@@ -98,7 +98,7 @@ TEST(EndByLogind, PrepareForShutdownTrueEndsOnceAndFalseDoesNot) {
 
 TEST(EndByLogind, NoLoginManagerLeavesTheOtherSources) {
     Ends ends;
-    qtb::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus());
+    qtbackend::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus());
     EXPECT_FALSE(watcher.HoldsShutdownDelay());
     ::kill(::getpid(), SIGTERM);
     ASSERT_TRUE(WaitUntil([&] { return !ends.causes.isEmpty(); }));
@@ -108,7 +108,7 @@ TEST(EndByLogind, NoLoginManagerLeavesTheOtherSources) {
 TEST(EndTogether, EverySourceAtOnceStillEndsOnce) {
     LogindMock logind;
     Ends ends;
-    qtb::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus());
+    qtbackend::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus());
     logind.EmitPrepareForShutdown(true);
     ::kill(::getpid(), SIGTERM);
     QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
@@ -119,7 +119,7 @@ TEST(EndTogether, EverySourceAtOnceStillEndsOnce) {
 
 TEST(EndBySessionManager, AQuitEventEndsOnceAndDoesNotStopTheLoop) {
     Ends ends;
-    qtb::SessionEndWatcher watcher(ends.Handler(), QDBusConnection(QString()));
+    qtbackend::SessionEndWatcher watcher(ends.Handler(), QDBusConnection(QString()));
     bool loopLeft = false;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { loopLeft = true; });
     QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));

@@ -80,7 +80,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& wanted) 
 
 TEST(EndBySessionManager, ASavedSessionGoesOnAndALogOutEndsOnce) {
     QStringList causes;
-    qtb::SessionEndWatcher watcher([&](const QString& cause) { causes << cause; }, QDBusConnection(QString()));
+    qtbackend::SessionEndWatcher watcher([&](const QString& cause) { causes << cause; }, QDBusConnection(QString()));
     std::vector<std::string> seen;
     ASSERT_TRUE(manager.Expect("registered", seen)) << "Qt did not register with the session manager";
 

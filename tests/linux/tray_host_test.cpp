@@ -9,8 +9,8 @@
 #include <QCursor>
 #include <gtest/gtest.h>
 
-using qtb::TrayIcon;
-using qtb::TrayPress;
+using qtbackend::TrayIcon;
+using qtbackend::TrayPress;
 using testbus::SniHost;
 using testbus::TrayRecorder;
 using testbus::WaitUntil;

@@ -10,8 +10,8 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
-using qtb::TrayIcon;
-using qtb::TrayPress;
+using qtbackend::TrayIcon;
+using qtbackend::TrayPress;
 using testbus::SniHost;
 using testbus::TrayRecorder;
 using testbus::WaitUntil;

@@ -10,8 +10,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-using qtb::TrayIcon;
-using qtb::TrayPress;
+using qtbackend::TrayIcon;
+using qtbackend::TrayPress;
 using testbus::TrayRecorder;
 using testbus::WaitUntil;
 using testbus::XWindow;

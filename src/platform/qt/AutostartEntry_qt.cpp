@@ -31,7 +31,7 @@ QString QuoteWord(const QString& word) {
 
 }  // namespace
 
-namespace qtb {
+namespace qtbackend {
 
 QString AutostartDirectory() {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -108,4 +108,4 @@ bool RemoveAutostartEntry(const QString& entryPath, QString& reason) {
     return false;
 }
 
-}  // namespace qtb
+}  // namespace qtbackend

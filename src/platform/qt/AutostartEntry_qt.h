@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace qtb {
+namespace qtbackend {
 
 // $XDG_CONFIG_HOME/autostart, or ~/.config/autostart where that variable is
 // unset, empty or not an absolute path.
@@ -33,4 +33,4 @@ bool AutostartEntryExists(const QString& entryPath);
 // True also when there was nothing to remove.
 bool RemoveAutostartEntry(const QString& entryPath, QString& reason);
 
-}  // namespace qtb
+}  // namespace qtbackend

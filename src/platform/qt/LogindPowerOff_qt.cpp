@@ -34,7 +34,7 @@ QDBusMessage Call(const QDBusConnection& bus, const char* method, const QVariant
 
 }  // namespace
 
-namespace qtb {
+namespace qtbackend {
 
 bool RequestPowerOff(const QDBusConnection& systemBus, QString& reason) {
     if (!systemBus.isConnected()) {
@@ -65,4 +65,4 @@ bool RequestPowerOff(const QDBusConnection& systemBus, QString& reason) {
 
 bool RequestPowerOff(QString& reason) { return RequestPowerOff(QDBusConnection::systemBus(), reason); }
 
-}  // namespace qtb
+}  // namespace qtbackend

@@ -6,7 +6,7 @@
 
 class QDBusConnection;
 
-namespace qtb {
+namespace qtbackend {
 
 // True when logind accepted the request (the power-off is then under way).
 // On refusal returns false and sets reason to the system's words: the D-Bus
@@ -16,4 +16,4 @@ bool RequestPowerOff(const QDBusConnection& systemBus, QString& reason);
 // The same on the bus named by DBUS_SYSTEM_BUS_ADDRESS, or the system's own.
 bool RequestPowerOff(QString& reason);
 
-}  // namespace qtb
+}  // namespace qtbackend

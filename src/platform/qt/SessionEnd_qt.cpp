@@ -43,7 +43,7 @@ const char* const kManager = "org.freedesktop.login1.Manager";
 
 }  // namespace
 
-namespace qtb {
+namespace qtbackend {
 
 SessionEndWatcher::SessionEndWatcher(Handler sessionEnds, const QDBusConnection& systemBus, QObject* parent)
     : QObject(parent), sessionEnds_(std::move(sessionEnds)), systemBus_(systemBus) {
@@ -124,4 +124,4 @@ void SessionEndWatcher::End(const QString& cause) {
     if (sessionEnds_) sessionEnds_(cause);
 }
 
-}  // namespace qtb
+}  // namespace qtbackend

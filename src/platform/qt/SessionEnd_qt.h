@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-namespace qtb {
+namespace qtbackend {
 
 class SessionEndWatcher : public QObject {
     Q_OBJECT
@@ -46,4 +46,4 @@ private:
     bool ended_ = false;
 };
 
-}  // namespace qtb
+}  // namespace qtbackend

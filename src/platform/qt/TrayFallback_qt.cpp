@@ -9,7 +9,7 @@ constexpr int kSide = 24;    // device-independent pixels, as a panel icon
 constexpr int kMargin = 4;
 }  // namespace
 
-namespace qtb {
+namespace qtbackend {
 
 TrayFallbackWindow::TrayFallbackWindow(const QIcon& icon, const QString& tip, PressHandler onPress)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
@@ -48,4 +48,4 @@ void TrayFallbackWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) onPress_(TrayPress::LeftDouble, event->globalPosition().toPoint());
 }
 
-}  // namespace qtb
+}  // namespace qtbackend

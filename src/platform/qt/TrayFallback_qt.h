@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-namespace qtb {
+namespace qtbackend {
 
 enum class TrayPress { Left, Right, LeftDouble, Middle };
 
@@ -29,4 +29,4 @@ private:
     PressHandler onPress_;
 };
 
-}  // namespace qtb
+}  // namespace qtbackend

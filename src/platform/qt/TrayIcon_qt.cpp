@@ -30,7 +30,7 @@ int ScreenNumber() {
 
 }  // namespace
 
-namespace qtb {
+namespace qtbackend {
 
 TrayIcon::TrayIcon(const QIcon& icon, const QString& tip, PressHandler onPress, MenuHandler onMenuEntry,
                    QObject* parent)
@@ -197,4 +197,4 @@ bool TrayIcon::XEmbedTrayPresent() const {
     return present;
 }
 
-}  // namespace qtb
+}  // namespace qtbackend

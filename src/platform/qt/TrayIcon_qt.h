@@ -20,7 +20,7 @@ class QDBusServiceWatcher;
 class QMenu;
 class QSystemTrayIcon;
 
-namespace qtb {
+namespace qtbackend {
 
 struct TrayMenuEntry {
     QString text;
@@ -77,4 +77,4 @@ private:
     Shown shown_ = Shown::Nothing;
 };
 
-}  // namespace qtb
+}  // namespace qtbackend

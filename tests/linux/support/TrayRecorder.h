@@ -10,16 +10,16 @@ namespace testbus {
 
 struct TrayRecorder {
     struct Press {
-        qtb::TrayPress press;
+        qtbackend::TrayPress press;
         QPoint at;
     };
     std::vector<Press> presses;
     std::vector<int> chosen;
 
-    qtb::TrayIcon::PressHandler OnPress() {
-        return [this](qtb::TrayPress press, const QPoint& at) { presses.push_back({press, at}); };
+    qtbackend::TrayIcon::PressHandler OnPress() {
+        return [this](qtbackend::TrayPress press, const QPoint& at) { presses.push_back({press, at}); };
     }
-    qtb::TrayIcon::MenuHandler OnMenu() {
+    qtbackend::TrayIcon::MenuHandler OnMenu() {
         return [this](int index) { chosen.push_back(index); };
     }
 };
@@ -32,7 +32,7 @@ inline QIcon TestIcon() {
 
 // The program's popup as it stands while armed: a grey status line, a
 // separator, set again, quit.
-inline std::vector<qtb::TrayMenuEntry> ArmedMenu(const QString& status, bool resetEnabled = true) {
+inline std::vector<qtbackend::TrayMenuEntry> ArmedMenu(const QString& status, bool resetEnabled = true) {
     return {{status, false, false},
             {QString(), true, true},
             {QString::fromUtf8(u8"再設定"), resetEnabled, false},
