@@ -128,6 +128,23 @@ TEST_F(TrayWithHost, ExportsTheProgramsMenuKeptCurrentAndClickable) {
     EXPECT_TRUE(recorder_.presses.empty());
 }
 
+TEST_F(TrayWithHost, AHostAboutToDrawTheMenuGetsTheEntriesAsTheyAreNow) {
+    QString status = QString::fromUtf8(u8"残り10分");
+    bool resetEnabled = true;
+    icon_->SetMenuSource([&] { return testbus::ArmedMenu(status, resetEnabled); });
+    ASSERT_TRUE(icon_->Add());
+    ASSERT_TRUE(WaitForItems(1));
+    EXPECT_EQ(DrawnMenu(host_).at(0).label, status);
+
+    // Changed behind the icon's back, as a tick changes the status line.
+    status = QString::fromUtf8(u8"残り9分");
+    resetEnabled = false;
+    auto drawn = DrawnMenu(host_);
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(drawn[0].label, status);
+    EXPECT_FALSE(drawn[2].enabled);
+}
+
 TEST_F(TrayWithHost, ARestartedHostGetsTheIconBackAndTheGapIsCovered) {
     icon_->SetMenu(testbus::ArmedMenu(QString::fromUtf8(u8"残り3分")));
     ASSERT_TRUE(icon_->Add());

@@ -92,6 +92,11 @@ void TrayIcon::SetMenu(const std::vector<TrayMenuEntry>& entries) {
     }
 }
 
+void TrayIcon::SetMenuSource(MenuSource source) {
+    menuSource_ = std::move(source);
+    if (menuSource_) SetMenu(menuSource_());
+}
+
 void TrayIcon::FillMenu() {
     menu_->clear();
     for (int i = 0; i < static_cast<int>(entries_.size()); ++i) {
@@ -137,6 +142,9 @@ void TrayIcon::ShowQtIcon(Shown as) {
     if (as == Shown::StatusNotifier) {
         menu_ = std::make_unique<QMenu>();
         FillMenu();
+        connect(menu_.get(), &QMenu::aboutToShow, this, [this] {
+            if (menuSource_) SetMenu(menuSource_());
+        });
         qtIcon_->setContextMenu(menu_.get());
     }
     connect(qtIcon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

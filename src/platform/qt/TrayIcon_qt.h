@@ -49,6 +49,10 @@ public:
     // The program's popup, for hosts that draw the menu themselves (over
     // com.canonical.dbusmenu). Kept as given until the next call.
     void SetMenu(const std::vector<TrayMenuEntry>& entries);
+    // Where the popup's entries come from: asked each time a host is about
+    // to draw the menu, so a status line that changed since is current.
+    using MenuSource = std::function<std::vector<TrayMenuEntry>()>;
+    void SetMenuSource(MenuSource source);
 
 private Q_SLOTS:
     void HostRegistered();
@@ -66,6 +70,7 @@ private:
     QString tip_;
     PressHandler onPress_;
     MenuHandler onMenuEntry_;
+    MenuSource menuSource_;
     QDBusConnection bus_;
     std::unique_ptr<QDBusServiceWatcher> watcher_;
     std::vector<TrayMenuEntry> entries_;
