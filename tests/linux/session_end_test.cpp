@@ -73,6 +73,17 @@ TEST(EndBySignalLifetime, PutsTheEarlierHandlersBack) {
     for (int i = 0; i < 3; ++i) ::sigaction(numbers[i], &saved[i], nullptr);
 }
 
+TEST(EndBySignalLifetime, ASecondWatcherLeavesTheSignalsToTheFirst) {
+    Ends first, second;
+    qtbackend::SessionEndWatcher owner(first.Handler(), QDBusConnection(QString()));
+    {
+        qtbackend::SessionEndWatcher other(second.Handler(), QDBusConnection(QString()));
+    }
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(WaitUntil([&] { return !first.causes.isEmpty(); }));
+    EXPECT_TRUE(second.causes.isEmpty());
+}
+
 TEST(EndByLogind, PrepareForShutdownTrueEndsOnceAndFalseDoesNot) {
     LogindMock logind;
     Ends ends;
