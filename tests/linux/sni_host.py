@@ -10,6 +10,7 @@ over com.canonical.dbusmenu and click a menu entry. Stop it with SIGTERM.
   sni_host.py [--no-host]   (--no-host: a watcher with no host behind it)
 """
 import json
+import os
 import signal
 import sys
 
@@ -193,7 +194,10 @@ def main():
     if watcher.host_registered:
         watcher.StatusNotifierHostRegistered()
     loop.run()
-    del control, name
+    # The bus drops our names as the connection closes; asking it to at
+    # interpreter exit can find the bus already gone.
+    sys.stdout.flush()
+    os._exit(0)
 
 
 if __name__ == '__main__':
