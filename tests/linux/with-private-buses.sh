@@ -15,8 +15,9 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 
-start_bus() {  # NAME -> prints the address
+start_bus() {  # NAME: starts it and records its address in $dir/NAME.address
   local name=$1
   mkdir -p "$dir/$name"
   dbus-daemon --config-file="$here/private-bus.conf" --address="unix:dir=$dir/$name" \
@@ -24,16 +25,19 @@ start_bus() {  # NAME -> prints the address
     </dev/null >"$dir/$name.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 200); do
-    [ -s "$dir/$name.address" ] && break
+    [ -s "$dir/$name.address" ] && return 0
     kill -0 "${pids[-1]}" 2>/dev/null || { cat "$dir/$name.log" >&2; return 1; }
     sleep 0.02
   done
-  head -n1 "$dir/$name.address"
+  echo "with-private-buses: the $name bus gave no address" >&2
+  return 1
 }
 
-DBUS_SESSION_BUS_ADDRESS=$(start_bus session)
-DBUS_SYSTEM_BUS_ADDRESS=$(start_bus system)
-[ -n "$DBUS_SESSION_BUS_ADDRESS" ] && [ -n "$DBUS_SYSTEM_BUS_ADDRESS" ] || { echo "private buses did not start" >&2; exit 1; }
+# Not in a command substitution: the daemons' ids must reach the clean-up.
+start_bus session
+start_bus system
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$dir/session.address")
+DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$dir/system.address")
 export DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS
 # A program that looks for the accessibility bus must not find the machine's.
 unset AT_SPI_BUS_ADDRESS DBUS_STARTER_ADDRESS DBUS_STARTER_BUS_TYPE

@@ -13,6 +13,7 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP
 
 exec {machine}>"/tmp/velmora-xvfb-start.lock"
 flock -w 120 "$machine" || echo "with-xvfb: starting without the machine-wide lock" >&2
