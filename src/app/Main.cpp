@@ -2,7 +2,7 @@
 // made and the message loop runs until the form closes.
 #include "app/Main.h"
 #include "Forms.h"
-#include "SysUtils.h"
+#include "Places.h"
 #include "window/Form1.h"
 
 int VelmoraMain() {
@@ -11,7 +11,7 @@ int VelmoraMain() {
         Application->SetTitle("Velmora");
         // Named by its full path: Windows Help would otherwise also look in
         // the current folder, which is not ours when started from Startup.
-        Application->HelpFile = ExtractFilePath(Application->ExeName()) + "Velmora.HLP";
+        Application->HelpFile = sys::ProgramFolder() + "Velmora.HLP";
         Application->CreateForm(Form1);
         Application->Run();
     } catch (const Exception& e) {

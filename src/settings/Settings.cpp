@@ -1,9 +1,10 @@
-// The six settings in Velmora.ini beside the executable.
+// The six settings in Velmora.ini, in the folder the system keeps them in
+// (beside the executable on Windows).
 #include "IniFiles.h"
-#include "SysUtils.h"
+#include "Places.h"
 #include "window/Form1.h"
 
-AnsiString TForm1::SettingsFileName() const { return ExtractFilePath(Application->ExeName()) + "Velmora.ini"; }
+AnsiString TForm1::SettingsFileName() const { return sys::SettingsFolder("velmora") + "Velmora.ini"; }
 
 void TForm1::LoadSettings() {
     bool askFirst, hideIcon, clockMode;

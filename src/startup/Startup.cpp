@@ -1,4 +1,5 @@
 // The Startup shortcut: its path, register and remove.
+#include "Places.h"
 #include "Services.h"
 #include "SysUtils.h"
 #include "startup/StartupPath.h"
@@ -31,7 +32,7 @@ void TForm1::DeriveStartupLink() {
     // the shell knows the user's Startup folder.
     if (!sys::DirectoryExists(ExtractFilePath(StartupLink))) {
         AnsiString folder = sys::StartupFolder();
-        if (!folder.empty()) StartupLink = folder + "\\Velmora.lnk";
+        if (!folder.empty()) StartupLink = sys::StartupEntryFile(folder, "Velmora");
     }
 }
 

@@ -2,8 +2,8 @@
 // two modes, and the window's own buttons (help and the two addresses).
 #include "window/Form1.h"
 #include "ExitSteps.h"
+#include "Places.h"
 #include "Services.h"
-#include "SysUtils.h"
 #include "window/AboutInfo.h"
 #include "window/DesignedLayout.h"
 
@@ -138,7 +138,7 @@ void Open(const AnsiString& address, const char* whatFailed) {
 void TForm1::BitBtn2Click(TObject*) {
     if (Application->HelpCommand(win::HELP_CONTENTS, 0)) return;
     // No Windows Help here, or no help file: the same contents as a page.
-    Open(ExtractFilePath(Application->ExeName()) + "Velmora.html", "ヘルプを開けませんでした。");
+    Open(sys::ProgramFolder() + "Velmora.html", "ヘルプを開けませんでした。");
 }
 
 void TForm1::Button1Click(TObject*) { Open(about::Homepage, "アドレスを開けませんでした。"); }

@@ -1,0 +1,23 @@
+// Places on disk that belong to the system the program runs on: where its
+// own files were installed, where a user's settings go, where an entry that
+// starts it with the session lives. Declared here, defined by each backend.
+// Folders end in the system's path delimiter unless said otherwise.
+#pragma once
+#include "System.h"
+
+namespace sys {
+
+// The folder of the running executable, where the files installed with it
+// (the help page) are found.
+AnsiString ProgramFolder();
+
+// Where the named program keeps a user's settings: beside the executable on
+// Windows; in the user's configuration folder elsewhere. It need not exist
+// yet: the first write of the settings makes it.
+AnsiString SettingsFolder(const AnsiString& program);
+
+// The file of the named program's entry in a Startup folder the system gave
+// (sys::StartupFolder, which has no delimiter at its end).
+AnsiString StartupEntryFile(const AnsiString& startupFolder, const AnsiString& program);
+
+}  // namespace sys
