@@ -1,0 +1,56 @@
+# The native Linux build: the program on the Qt 6 backend, build/<preset>/bin/velmora,
+# with the help page beside it and the backend's tests under a virtual display.
+# DBus is required now for the desktop services that come next.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# The button glyphs: the Windows build's pixel maps and maker, the strips
+# built into the executable.
+set(VELMORA_QT_GENERATED ${CMAKE_BINARY_DIR}/generated)
+file(MAKE_DIRECTORY ${VELMORA_QT_GENERATED})
+set(VELMORA_RES_TOOLS ${CMAKE_SOURCE_DIR}/res/tools)
+set(VELMORA_QT_EMBEDDED)
+set(VELMORA_QT_BITMAPS)
+foreach(glyph ok close help)
+  set(bmp ${VELMORA_QT_GENERATED}/glyph-${glyph}.bmp)
+  add_custom_command(
+    OUTPUT ${bmp}
+    COMMAND ${Python3_EXECUTABLE} -B ${VELMORA_RES_TOOLS}/make_bmp.py ${bmp} ${CMAKE_SOURCE_DIR}/res/glyphs/${glyph}.txt
+    DEPENDS ${VELMORA_RES_TOOLS}/make_bmp.py ${VELMORA_RES_TOOLS}/pixmap.py ${CMAKE_SOURCE_DIR}/res/glyphs/${glyph}.txt
+    COMMENT "Generating glyph-${glyph}.bmp"
+    VERBATIM)
+  list(APPEND VELMORA_QT_BITMAPS ${bmp})
+  list(APPEND VELMORA_QT_EMBEDDED glyph-${glyph}=${bmp})
+endforeach()
+set(VELMORA_QT_EMBEDDED_SOURCE ${VELMORA_QT_GENERATED}/Embedded_qt.cpp)
+add_custom_command(
+  OUTPUT ${VELMORA_QT_EMBEDDED_SOURCE}
+  COMMAND ${Python3_EXECUTABLE} -B ${VELMORA_RES_TOOLS}/embed.py ${VELMORA_QT_EMBEDDED_SOURCE} Embedded_qt.h ${VELMORA_QT_EMBEDDED}
+  DEPENDS ${VELMORA_RES_TOOLS}/embed.py ${VELMORA_QT_BITMAPS}
+  COMMENT "Embedding the glyphs"
+  VERBATIM)
+
+file(GLOB QT_SOURCES CONFIGURE_DEPENDS src/platform/qt/*.cpp)
+add_library(velmora_qt STATIC ${QT_SOURCES} ${VELMORA_QT_EMBEDDED_SOURCE})
+target_include_directories(velmora_qt PUBLIC src/platform/qt)
+target_link_libraries(velmora_qt PUBLIC velmora_program Qt6::Widgets)
+target_link_libraries(velmora_platform PUBLIC velmora_qt)
+set_property(TARGET velmora_qt velmora_program velmora_platform PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+
+add_executable(velmora src/platform/qt/entry/Main_qt.cpp)
+target_link_libraries(velmora PRIVATE velmora_qt)
+set_target_properties(velmora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# The help page goes beside the executable, where Help looks for it.
+set(VELMORA_QT_HELP ${CMAKE_BINARY_DIR}/bin/Velmora.html)
+add_custom_command(
+  OUTPUT ${VELMORA_QT_HELP}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/res/help/Velmora.html ${VELMORA_QT_HELP}
+  DEPENDS ${CMAKE_SOURCE_DIR}/res/help/Velmora.html
+  COMMENT "Copying Velmora.html"
+  VERBATIM)
+add_custom_target(velmora_help ALL DEPENDS ${VELMORA_QT_HELP})
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/qt/CMakeLists.txt)
+  add_subdirectory(tests/qt)
+endif()

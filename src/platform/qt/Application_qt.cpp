@@ -1,0 +1,46 @@
+// On Linux the form's own window carries its entry in the task list, so the
+// application window is only a handle; its title is the forms' business.
+#include "Application_qt.h"
+#include "Forms.h"
+#include "Keys_qt.h"
+#include "Peer_qt.h"
+#include "Services.h"
+#include "Text_qt.h"
+#include <QApplication>
+#include <QStyleFactory>
+
+namespace qtbackend {
+
+namespace {
+// Japanese faces that have every character of the program's texts (Ⅰ, Ⅱ,
+// half-width katakana), best first; without one, fontconfig's choice.
+const char* const kJapaneseFaces[] = {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP", "VL PGothic", "Takao PGothic"};
+}  // namespace
+
+void StartApplication(int argc, char** argv) {
+    // Qt keeps a reference to the count for the life of the application.
+    static int count = argc;
+    static QApplication* application = new QApplication(count, argv);
+    (void)application;
+    // The program decides when it ends: not when its last window is closed,
+    // which for an armed program (window hidden) is any message box.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // A compact style the designed places fit, the same on every desktop.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+
+    QStringList faces;
+    for (const char* face : kJapaneseFaces) faces << QString::fromLatin1(face);
+    const TFont designed;
+    QFont::insertSubstitutions(Widen(designed.Name), faces);
+    // Message boxes, menus and tips in the designed font too.
+    QApplication::setFont(FontFor(designed));
+    InstallKeyHandling();
+}
+
+}  // namespace qtbackend
+
+THandle sys::CreateApplicationWindow(TApplication&) { return qtbackend::NewHandle(); }
+
+THandle sys::ApplicationIconHandle() { return 0; }  // the program's icon comes with the notification area
+
+unsigned sys::TaskbarCreatedMessage() { return 0; }

@@ -1,0 +1,128 @@
+// The form: a top-level window of fixed size, without caption buttons
+// unless it asks for a system menu. A close from the window manager is the
+// close message, which the portable form decides on.
+#include "Forms.h"
+#include "Keys_qt.h"
+#include "Peer_qt.h"
+#include "Text_qt.h"
+#include <QCloseEvent>
+#include <QMoveEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace qtbackend {
+
+namespace {
+class FormWindow : public QWidget {
+public:
+    FormWindow(TCustomForm& form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form) {}
+
+    // Centres the window, frame and all, on the screen's free area: now as
+    // far as the frame is known, and again once the window manager has
+    // framed it (the frame's size is known only then).
+    void Centre() {
+        centreWhenFramed_ = true;
+        MoveToCentre();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        // The window stays: closing is the portable form's to decide, and
+        // for the main form it ends the program through the exit steps.
+        event->ignore();
+        TMessage message;
+        message.Msg = win::WM_CLOSE;
+        form_.UserMessage(message);
+    }
+
+    void moveEvent(QMoveEvent* event) override {
+        QWidget::moveEvent(event);
+        if (centreWhenFramed_ && isVisible() && frameGeometry().size() != size()) {
+            centreWhenFramed_ = false;
+            MoveToCentre();
+        }
+    }
+
+private:
+    void MoveToCentre() {
+        QScreen* at = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (!at) return;
+        QRect area = at->availableGeometry();
+        QSize whole = frameGeometry().size();
+        // A window's position is its frame's.
+        move(area.x() + (area.width() - whole.width()) / 2, area.y() + (area.height() - whole.height()) / 2);
+    }
+
+    TCustomForm& form_;
+    bool centreWhenFramed_ = false;
+};
+
+class FormPeer : public QtPeer {
+public:
+    explicit FormPeer(TCustomForm& form) : QtPeer(form), form_(form) {
+        Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (form.SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        auto* window = new FormWindow(form, flags);
+        if (form.BorderStyle == bsSingle)
+            window->setFixedSize(form.ClientWidth, form.ClientHeight);
+        else
+            window->resize(form.ClientWidth, form.ClientHeight);
+        Adopt(window);
+        if (form.Visible()) Changed(Prop::Visible);
+    }
+
+    void ApplyText() override { widget_->setWindowTitle(Widen(form_.Caption())); }
+
+    void Changed(Prop what) override {
+        if (!widget_) return;
+        switch (what) {
+            case Prop::Visible:
+                if (form_.Visible()) {
+                    ShowWindow();
+                } else if (widget_->isVisible()) {
+                    // Shown again, it must stand where it stood: Qt would
+                    // place the window's inside where its frame was.
+                    framePlace_ = widget_->frameGeometry().topLeft();
+                    placed_ = true;
+                    widget_->hide();
+                }
+                break;
+            case Prop::Bounds:
+                break;  // a form's place is its centring and its client size
+            default:
+                QtPeer::Changed(what);
+        }
+    }
+
+    void BringToFront() override {
+        if (!widget_ || !widget_->isVisible()) return;
+        widget_->raise();
+        widget_->activateWindow();
+    }
+
+private:
+    void ShowWindow() {
+        // The middle of the screen the first time; afterwards where the user left it.
+        auto* window = static_cast<FormWindow*>(widget_.data());
+        if (form_.CentreOnNextShow())
+            window->Centre();
+        else if (placed_)
+            window->move(framePlace_);
+        bool first = !shownBefore_;
+        shownBefore_ = true;
+        window->show();
+        ApplyHints(form_);
+        if (first && !window->focusWidget())
+            if (QWidget* stop = FirstTabStop(form_)) stop->setFocus(Qt::TabFocusReason);
+    }
+
+    TCustomForm& form_;
+    bool shownBefore_ = false;
+    bool placed_ = false;
+    QPoint framePlace_;
+};
+}  // namespace
+
+ControlPeer* CreateFormPeer(TCustomForm& form) { return new FormPeer(form); }
+
+}  // namespace qtbackend

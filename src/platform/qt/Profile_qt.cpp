@@ -1,0 +1,114 @@
+// The profile-file functions over our own reader and writer. A write makes
+// the folders the file needs (the settings folder does not exist before
+// the first write) and replaces the file in one step, so a machine that
+// powers off as the settings are written finds the old file or the new.
+#include "Errors_qt.h"
+#include "ProfileFile.h"
+#include "Services.h"
+#include "SystemPath_qt.h"
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+bool ReadAll(const std::string& path, std::string& text) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// Every missing folder above the file, private to the user as the
+// configuration folders are meant to be.
+bool MakeFoldersFor(const std::string& file) {
+    for (std::size_t at = file.find('/', 1); at != std::string::npos; at = file.find('/', at + 1)) {
+        std::string folder = file.substr(0, at);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReplaceFile(std::string path, const std::string& text) {
+    // Through a link to the file it names, which stays a link.
+    char real[PATH_MAX];
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::realpath(path.c_str(), real)) path = real;
+    mode_t mode = 0666;  // less the user's umask
+    bool existed = ::stat(path.c_str(), &info) == 0;
+    if (existed) {
+        if (!S_ISREG(info.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        mode = info.st_mode & 07777;
+    }
+    std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    if (existed) ::fchmod(fd, mode);
+    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+    int error = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    if (ok) error = errno;
+    ::unlink(temporary.c_str());
+    errno = error;
+    return false;
+}
+}  // namespace
+
+std::uint32_t sys::GetPrivateProfileString(const AnsiString& section, const AnsiString& key,
+                                           const AnsiString& defaultValue, char* buffer, std::uint32_t size,
+                                           const AnsiString& path) {
+    std::string text;
+    AnsiString value = defaultValue;
+    if (ReadAll(qtbackend::SystemPath(path), text)) value = profile::Lookup(text, section, key, defaultValue);
+    return profile::CopyOut(value, buffer, size);
+}
+
+bool sys::WritePrivateProfileString(const AnsiString& section, const AnsiString& key, const AnsiString& value,
+                                    const AnsiString& path) {
+    std::string system = qtbackend::SystemPath(path);
+    if (system.empty() || system.back() == '/' || !MakeFoldersFor(system)) {
+        qtbackend::NoteError(errno);
+        return false;
+    }
+    std::string text;
+    struct stat info {};
+    // A file that is there but cannot be read must not be replaced by one key.
+    if (!ReadAll(system, text) && ::stat(system.c_str(), &info) == 0) {
+        qtbackend::NoteError(S_ISDIR(info.st_mode) ? EISDIR : EACCES);
+        return false;
+    }
+    if (ReplaceFile(system, profile::Write(text, section, key, value))) return true;
+    qtbackend::NoteError(errno);
+    return false;
+}

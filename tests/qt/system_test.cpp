@@ -1,0 +1,392 @@
+// The rest of the backend: timers, the popup menu, message boxes, the
+// message loop, and the system services on Linux.
+#include "BackendFixture.h"
+#include "ComObj.h"
+#include "Exceptions.h"
+#include "IniFiles.h"
+#include "Places.h"
+#include "ShellApi.h"
+#include "SysUtils.h"
+#include <QAction>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QFile>
+#include <ctime>
+#include <functional>
+#include <sys/stat.h>
+
+using namespace qtest_support;
+
+namespace {
+
+// Runs `act` once the next modal box or menu is up, from inside its loop.
+void WhenModalOpens(std::function<void()> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) return;
+        poll->stop();
+        poll->deleteLater();
+        act();
+    });
+    poll->start();
+}
+
+TEST(BackendTimer, TicksComeThroughThePortableTimerAndStopWhenItStops) {
+    int ticks = 0;
+    TTimer timer(nullptr);
+    timer.OnTimer = [&](TObject*) { ++ticks; };
+    timer.SetInterval(10);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 5000);
+    timer.SetEnabled(false);
+    int stopped = ticks;
+    QTest::qWait(100);
+    EXPECT_EQ(ticks, stopped);
+    // The auto-start's first tick: one millisecond, then back to a second.
+    timer.SetInterval(1);
+    timer.SetEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks > stopped, 2000);
+    timer.SetInterval(1000);
+    int after = ticks;
+    QTest::qWait(200);
+    EXPECT_EQ(ticks, after);
+}
+
+TEST(BackendTimer, ATimerMayGoFromInsideItsOwnTick) {
+    bool fired = false;
+    auto* timer = new TTimer(nullptr);
+    timer->SetInterval(5);
+    timer->OnTimer = [&](TObject*) {
+        fired = true;
+        delete timer;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(fired, 2000);
+    Pump();
+}
+
+TEST_F(BackendControls, PopupMenuIsBuiltFromThePortableItemsAndGivesTheChoice) {
+    form->Show();
+    TPopupMenu menu(nullptr);
+    const struct {
+        const char* caption;
+        bool enabled;
+    } items[] = {{"残りｘ分", false}, {"-", true}, {"再設定", true}, {"終了する", true}};
+    for (const auto& i : items) {
+        auto* item = new TMenuItem(&menu);
+        item->Caption = i.caption;
+        item->Enabled = i.enabled;
+        menu.Items.push_back(item);
+    }
+    // What the open menu shows: the grey status line, a separator, two items.
+    QStringList shown;
+    QPoint shownAt;
+    WhenModalOpens([&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        shownAt = popup->pos();
+        for (QAction* a : popup->actions())
+            shown << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : " (grey)"));
+        popup->close();
+    });
+    EXPECT_EQ(sys::TrackPopupMenu(menu, 120, 90, 0, form->Handle()), nullptr);
+    EXPECT_EQ(shown, (QStringList{QString::fromUtf16(u"残りｘ分 (grey)"), "-", QString::fromUtf16(u"再設定"),
+                                  QString::fromUtf16(u"終了する")}));
+    EXPECT_EQ(shownAt, QPoint(120, 90));
+
+    // Chosen by keys: the last item; the grey one cannot be chosen.
+    const struct {
+        std::vector<Qt::Key> keys;
+        TMenuItem* chosen;
+    } rows[] = {
+        {{Qt::Key_Up, Qt::Key_Return}, menu.Items[3]},
+        {{Qt::Key_Down, Qt::Key_Return}, menu.Items[2]},
+        {{Qt::Key_Escape}, nullptr},
+    };
+    for (const auto& row : rows) {
+        WhenModalOpens([&] {
+            for (Qt::Key key : row.keys) QTest::keyClick(QApplication::activePopupWidget(), key);
+        });
+        EXPECT_EQ(sys::TrackPopupMenu(menu, 100, 100, 0, form->Handle()), row.chosen);
+    }
+    // Ticks go on while the menu is open.
+    int ticks = 0;
+    TTimer timer(nullptr);
+    timer.SetInterval(10);
+    timer.OnTimer = [&](TObject*) { ++ticks; };
+    WhenModalOpens([&] { QTimer::singleShot(200, [] { QApplication::activePopupWidget()->close(); }); });
+    sys::TrackPopupMenu(menu, 100, 100, 0, form->Handle());
+    EXPECT_GT(ticks, 3);
+}
+
+struct BoxSeen {
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+TEST(BackendMessageBox, CaptionTextIconButtonsAndTheAnswer) {
+    auto click = [](int index) {
+        return [index](QMessageBox* box) { box->buttons().at(index)->click(); };
+    };
+    const struct {
+        unsigned flags;
+        std::function<void(QMessageBox*)> answer;
+        int result;
+        QMessageBox::Icon icon;
+        QStringList buttons;
+    } rows[] = {
+        {win::MB_YESNO, click(0), win::IDYES, QMessageBox::NoIcon, {QString::fromUtf16(u"はい(&Y)"), QString::fromUtf16(u"いいえ(&N)")}},
+        {win::MB_YESNO, click(1), win::IDNO, QMessageBox::NoIcon, {QString::fromUtf16(u"はい(&Y)"), QString::fromUtf16(u"いいえ(&N)")}},
+        {win::MB_OK | win::MB_ICONERROR, click(0), win::IDOK, QMessageBox::Critical, {"OK"}},
+        {win::MB_OK | win::MB_ICONWARNING, click(0), win::IDOK, QMessageBox::Warning, {"OK"}},
+        // Esc closes a box of OK alone, as OK.
+        {win::MB_OK, [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, win::IDOK, QMessageBox::NoIcon, {"OK"}},
+    };
+    for (const auto& row : rows) {
+        BoxSeen seen;
+        WhenModalOpens([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen.caption = box->windowTitle();
+            seen.text = box->text();
+            seen.icon = box->icon();
+            for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+            row.answer(box);
+        });
+        int result = sys::MessageBox(0, "Windowsを終了します\nよろしいですか？", "Velmora", row.flags);
+        EXPECT_EQ(result, row.result) << row.flags;
+        EXPECT_EQ(seen.caption, "Velmora");
+        EXPECT_EQ(seen.text, QString::fromUtf16(u"Windowsを終了します\nよろしいですか？"));
+        EXPECT_EQ(seen.icon, row.icon);
+        EXPECT_EQ(seen.buttons, row.buttons);
+    }
+}
+
+TEST(BackendMessageBox, AQuestionIsAnsweredOnlyByItsButtons) {
+    bool closeBox = true;
+    WhenModalOpens([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        closeBox = box->windowFlags() & Qt::WindowCloseButtonHint;
+        // Neither Esc nor a close request ends it; then Yes does.
+        QTest::keyClick(box, Qt::Key_Escape);
+        box->close();
+        QTimer::singleShot(100, box, [box] {
+            if (box->isVisible()) box->buttons().at(0)->click();
+        });
+    });
+    EXPECT_EQ(sys::MessageBox(0, "よろしいですか？", "Velmora", win::MB_YESNO), win::IDYES);
+    EXPECT_FALSE(closeBox);
+}
+
+TEST(BackendMessageBox, AnExceptionIsShownWithItsFullStopUnderTheTitle) {
+    QString text, caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    WhenModalOpens([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        text = box->text();
+        caption = box->windowTitle();
+        icon = box->icon();
+        box->buttons().at(0)->click();
+    });
+    SafeCall([] { StrToInt("1?"); });
+    EXPECT_EQ(text, QString::fromUtf16(u"'1?' は整数ではありません."));
+    EXPECT_EQ(caption, QString::fromUtf16(u"テスト"));
+    EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+TEST(BackendLoop, TheLoopRunsUntilTerminateAndProcessMessagesHandlesWhatWaits) {
+    TApplication* outer = Application;
+    {
+        TApplication application;
+        int ticks = 0;
+        TTimer timer(nullptr);
+        timer.SetInterval(5);
+        timer.OnTimer = [&](TObject*) {
+            if (++ticks == 3) application.Terminate();
+        };
+        sys::RunMessageLoop(application);
+        EXPECT_EQ(ticks, 3);
+        // A stray quit of Qt's loops does not end the program's loop.
+        TApplication second;
+        int seen = 0;
+        TTimer again(nullptr);
+        again.SetInterval(5);
+        again.OnTimer = [&](TObject*) {
+            if (++seen == 1) QCoreApplication::quit();
+            if (seen == 3) second.Terminate();
+        };
+        sys::RunMessageLoop(second);
+        EXPECT_EQ(seen, 3);
+    }
+    Application = outer;
+
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    sys::ProcessMessages();
+    EXPECT_TRUE(ran);
+}
+
+TEST(BackendTime, UptimeCountsFromBootIncludingSleepAndWrapsAt32Bits) {
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    std::uint64_t before = static_cast<std::uint64_t>(boot.tv_sec) * 1000 + boot.tv_nsec / 1000000;
+    std::uint32_t tick = sys::GetTickCount();
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    std::uint64_t after = static_cast<std::uint64_t>(boot.tv_sec) * 1000 + boot.tv_nsec / 1000000;
+    // The low 32 bits of the milliseconds since boot.
+    EXPECT_GE(tick, static_cast<std::uint32_t>(before));
+    EXPECT_LE(tick, static_cast<std::uint32_t>(after));
+
+    TSystemTime now{};
+    sys::GetLocalTime(now);
+    QDateTime local = QDateTime::currentDateTime();
+    EXPECT_EQ(now.wYear, local.date().year());
+    EXPECT_EQ(now.wMonth, local.date().month());
+    EXPECT_EQ(now.wDay, local.date().day());
+    EXPECT_EQ(now.wDayOfWeek, local.date().dayOfWeek() % 7);  // Sunday is 0
+    // The same minute, or the next one should the clock have turned between the two readings.
+    int shown = now.wHour * 60 + now.wMinute, clock = local.time().hour() * 60 + local.time().minute();
+    EXPECT_LE((clock - shown + 24 * 60) % (24 * 60), 1);
+}
+
+class BackendFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        saved = qgetenv("XDG_CONFIG_HOME");
+        config = home.path() + "/config";
+        qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    }
+    void TearDown() override { qputenv("XDG_CONFIG_HOME", saved); }
+    QTemporaryDir home;
+    QString config;
+    QByteArray saved;
+};
+
+TEST_F(BackendFiles, SettingsLiveInTheUsersConfigurationFolderMadeOnTheFirstWrite) {
+    AnsiString folder = sys::SettingsFolder("velmora");
+    EXPECT_EQ(folder, (config + "/velmora/").toStdString());
+    ASSERT_FALSE(QDir(config).exists());
+    {
+        TIniFile ini(folder + "Velmora.ini");
+        EXPECT_EQ(ini.ReadInteger("Time", "hour", 23), 23);  // nothing there yet
+        ini.WriteInteger("Time", "hour", 7);
+        ini.WriteBool("Option", "mode1", true);
+        EXPECT_EQ(ini.ReadInteger("Time", "hour", 23), 7);
+    }
+    struct stat info {};
+    ASSERT_EQ(stat((config + "/velmora").toUtf8().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    QFile written(config + "/velmora/Velmora.ini");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("[Time]\r\nhour=7\r\n[Option]\r\nmode1=1\r\n"));
+    // Nothing left beside it from the way it was written.
+    EXPECT_EQ(QDir(config + "/velmora").entryList(QDir::Files), QStringList{"Velmora.ini"});
+
+    // A relative folder in the variable is none; the home's .config is used.
+    qputenv("XDG_CONFIG_HOME", "relative/config");
+    EXPECT_EQ(sys::SettingsFolder("velmora"), (QDir::homePath() + "/.config/velmora/").toStdString());
+    EXPECT_EQ(sys::StartupFolder(), (QDir::homePath() + "/.config/autostart").toStdString());
+}
+
+TEST_F(BackendFiles, AWriteThatFailsNamesTheRealPathAndLeavesWhatWasThere) {
+    // Ways a write fails whoever runs the test: a file where the folder
+    // should be, a folder where the file should be.
+    ASSERT_TRUE(QDir().mkpath(config));
+    QFile blocker(config + "/velmora");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("not a folder");
+    blocker.close();
+    ASSERT_TRUE(QDir().mkpath(config + "/other/Velmora.ini"));
+    const QString paths[] = {config + "/velmora/Velmora.ini", config + "/other/Velmora.ini"};
+    for (const QString& path : paths) {
+        TIniFile ini(path.toStdString());
+        try {
+            ini.WriteInteger("Time", "hour", 7);
+            ADD_FAILURE() << "written: " << path.toStdString();
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), path.toStdString() + " に書き込めません");
+        }
+    }
+    QFile kept(config + "/velmora");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("not a folder"));
+    EXPECT_TRUE(QDir(config + "/other/Velmora.ini").exists());
+}
+
+TEST_F(BackendFiles, FilesAndFoldersAsTheProgramProbesThem) {
+    AnsiString dir = home.path().toStdString();
+    EXPECT_TRUE(sys::DirectoryExists(dir));
+    // A folder is no file, though here it would open for reading.
+    EXPECT_EQ(sys::OpenFile(dir, "rt"), nullptr);
+    unsigned error = 0;
+    EXPECT_FALSE(sys::DeleteFile(dir + "/none", error));
+    EXPECT_EQ(error, win::ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(sys::DeleteFile(dir + "/no-folder/none", error));
+    EXPECT_EQ(error, win::ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(sys::SystemErrorText(error).empty());
+    std::FILE* made = sys::OpenFile(dir + "/entry", "wt");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+    EXPECT_TRUE(sys::DeleteFile(dir + "/entry", error));
+    EXPECT_FALSE(QFile::exists(home.path() + "/entry"));
+
+    // The program's own folder is the executable's, where the help page lies.
+    AnsiString exe = sys::ModuleFileName();
+    EXPECT_EQ(exe, QCoreApplication::applicationFilePath().toStdString());
+    EXPECT_EQ(sys::ProgramFolder(), (QCoreApplication::applicationDirPath() + "/").toStdString());
+    EXPECT_EQ(sys::StartupEntryFile("/home/u/.config/autostart", "Velmora"), "/home/u/.config/autostart/velmora.desktop");
+}
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+TEST(BackendShell, AddressesAndTheHelpPageOpenInTheDesktopsPrograms) {
+    UrlRecorder recorder;
+    for (const char* scheme : {"file", "https", "mailto"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    sys::ShellExecute("https://velmora.example.jp/", win::SW_SHOWNORMAL);
+    sys::ShellExecute("mailto:support@velmora.example.jp", win::SW_SHOWNORMAL);
+    sys::ShellExecute("/opt/ヴェルモラ/Velmora.html", win::SW_SHOWNORMAL);
+    for (const char* scheme : {"file", "https", "mailto"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    ASSERT_EQ(recorder.opened.size(), 3);
+    EXPECT_EQ(recorder.opened[0], QUrl("https://velmora.example.jp/"));
+    EXPECT_EQ(recorder.opened[1], QUrl("mailto:support@velmora.example.jp"));
+    EXPECT_EQ(recorder.opened[2], QUrl::fromLocalFile(QString::fromUtf16(u"/opt/ヴェルモラ/Velmora.html")));
+    // No Windows Help here: the program then opens its page.
+    EXPECT_FALSE(sys::WinHelp(0, "/opt/Velmora.HLP", win::HELP_CONTENTS, 0));
+}
+
+TEST(BackendShell, WhatComesWithTheNextStepsFailsWithItsReason) {
+    // The shutdown request is refused, with a reason to show.
+    AnsiString failure;
+    EXPECT_FALSE(sys::ExitWindowsEx(win::EWX_SHUTDOWN, 0, failure));
+    EXPECT_FALSE(failure.empty());
+    // No shell link can be made, and the reason says so.
+    void* link = reinterpret_cast<void*>(1);
+    HResult hr = sys::CoCreateInstance(com::CLSID_ShellLink, nullptr, com::CLSCTX_INPROC_SERVER, com::IID_IShellLinkA, &link);
+    EXPECT_TRUE(win::Failed(hr));
+    EXPECT_EQ(link, nullptr);
+    EXPECT_EQ(sys::HResultText(hr).find("エラー 0x"), AnsiString::npos) << sys::HResultText(hr);
+    // The notification area shows nothing yet: the add is refused.
+    TNotifyIconData icon{};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = 0x100;
+    EXPECT_FALSE(sys::Shell_NotifyIcon(win::NIM_ADD, icon));
+}
+
+}  // namespace
+
+#include "system_test.moc"
