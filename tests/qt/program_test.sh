@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Velmora for Linux started as a user starts it, on a virtual display with a
+# window manager, used only from outside: keys through the X server, the
+# settings file and the windows on the screen observed.
+# Usage: program_test.sh PATH/TO/velmora   (under tools/xvfb-run.sh)
+set -u
+velmora=$1
+work=$(mktemp -d)
+trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config"
+settings="$XDG_CONFIG_HOME/velmora/Velmora.ini"
+failures=0
+pid=""
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Starts Velmora and waits for its window, active, to take keys.
+start() {
+  "$velmora" "$@" &
+  pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmora$' | head -1)
+  [ -n "$window" ] || { fail "no window"; return 1; }
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1
+  sleep 0.3
+}
+
+# Waits for the program to end; its exit status, or 124 when it does not.
+ended() {
+  local n
+  for n in $(seq 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      return $?
+    fi
+    sleep 0.1
+  done
+  return 124
+}
+
+# A window named Velmora other than the form (a message box), once it shows.
+box() {
+  local n found
+  for n in $(seq 50); do
+    found=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | grep -vx "$window" | head -1)
+    [ -n "$found" ] && { echo "$found"; return; }
+    sleep 0.1
+  done
+}
+
+expect_file() {
+  local want=$2
+  local got
+  got=$(od -An -c "$settings" 2>/dev/null | tr -s ' \n' ' ')
+  want=$(printf '%b' "$want" | od -An -c | tr -s ' \n' ' ')
+  [ "$got" = "$want" ] || fail "$1: settings file is [$got], want [$want]"
+}
+
+# 1. First start; quit with ソフトの終了 (Tab reaches it from 設定終了, Space
+#    presses it). The folder is made and the six keys written in order.
+start && xdotool key Tab space
+ended; rc=$?
+[ $rc -eq 0 ] || fail "first start: exit status $rc"
+expect_file "first start" '[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=30\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n'
+[ "$(stat -c %a "$XDG_CONFIG_HOME/velmora")" = 700 ] || fail "settings folder is not the user's alone"
+
+# 2. A hand-edited file: hexadecimal read, a bad number falls back to its
+#    default, a comment and the order of the lines stay. Closed by the
+#    window manager (Alt+F4), which runs the same close.
+printf '; mine\n[Option]\nmode2=0\ntray=1\n[Time]\nhour=7\nminute=$0A\nExitTimer=x\n' >"$settings"
+start && xdotool key alt+F4
+ended; rc=$?
+[ $rc -eq 0 ] || fail "close by the window manager: exit status $rc"
+expect_file "edited file" '; mine\n[Option]\nmode2=0\ntray=1\nmode1=1\n[Time]\nhour=7\nminute=10\nExitTimer=30\n'
+
+# 3. Text with no form in the program's code page, typed into the hour:
+#    arming refuses it with a message box, and nothing is armed or written.
+rm -f "$settings"
+start && xdotool key Tab Tab Tab Tab && xdotool type --delay 50 "1😀" && xdotool key Return
+shown=$(box)
+[ -n "$shown" ] || fail "no message box for a text that is no number"
+kill -0 "$pid" 2>/dev/null || fail "the program ended on a bad number"
+[ -n "$shown" ] && xdotool windowactivate --sync "$shown" >/dev/null 2>&1 && xdotool key Return
+sleep 0.3
+[ -z "$(xdotool search --onlyvisible --name '^Velmora$' | grep -vx "$window")" ] || fail "the box stayed"
+xdotool search --onlyvisible --name '^Velmora$' | grep -qx "$window" || fail "the window went: arming went on"
+xdotool windowactivate --sync "$window" >/dev/null 2>&1
+xdotool key alt+F4
+ended; rc=$?
+[ $rc -eq 0 ] || fail "after the bad number: exit status $rc"
+expect_file "after a bad number" '[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=30\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n'
+
+# 4. A settings folder that cannot be made: the close tells so in a box,
+#    then the program still ends.
+rm -rf "$XDG_CONFIG_HOME"
+mkdir -p "$XDG_CONFIG_HOME"
+echo "in the way" >"$XDG_CONFIG_HOME/velmora"
+start && xdotool key Tab space
+shown=$(box)
+[ -n "$shown" ] || fail "no message box for an unwritable settings file"
+[ -n "$shown" ] && xdotool windowactivate --sync "$shown" >/dev/null 2>&1 && xdotool key Return
+ended; rc=$?
+[ $rc -eq 0 ] || fail "unwritable settings: exit status $rc"
+[ "$(cat "$XDG_CONFIG_HOME/velmora")" = "in the way" ] || fail "the file in the way was changed"
+
+[ $failures -eq 0 ] && echo "all program checks passed"
+exit $((failures > 0))
