@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Velmora.exe and starts it under Wine: on your display when there is
-# one, otherwise inside a private virtual display, with a screenshot saved.
+# Builds Velmora.exe, the Windows build, and starts it under Wine: on your
+# display when there is one, otherwise inside a private virtual display,
+# with a screenshot saved.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test tier: native tests on the simulated platform,
-# bounded fuzzing, the Linux system services on private buses, then the
-# Windows build with its tests under Wine.
+# bounded fuzzing, the Linux system services on private buses, the Linux
+# build with its tests on a private X server, then the Windows build with
+# its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +25,11 @@ echo "== linux: power-off, end of session, Startup entry and icon, on private bu
 cmake -S tests/linux -B build/linux-units -G Ninja >/dev/null
 cmake --build build/linux-units
 ctest --test-dir build/linux-units -j 4 --output-on-failure
+
+echo "== linux: the Qt backend and the program on a private X server"
+cmake --preset linux >/dev/null
+cmake --build --preset linux
+ctest --preset linux -j 3
 
 echo "== win32: Velmora.exe, the backend and end-to-end scenarios under Wine"
 cmake --preset win32 >/dev/null
