@@ -7,6 +7,7 @@
 #include "Places.h"
 #include "ShellApi.h"
 #include "SysUtils.h"
+#include "Text_qt.h"
 #include <QAction>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -19,6 +20,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <sys/stat.h>
@@ -183,6 +187,22 @@ TEST(BackendMessageBox, AQuestionIsAnsweredOnlyByItsButtons) {
     });
     EXPECT_EQ(sys::MessageBox(0, "よろしいですか？", "Velmora", win::MB_YESNO), win::IDYES);
     EXPECT_FALSE(closeBox);
+}
+
+TEST(BackendMessageBox, TheProgramMayWithdrawABoxAndAskForOneInFront) {
+    bool onTop = false;
+    WhenModalOpens([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+        // As a re-set or the program's end takes the question away, unanswered.
+        QTimer::singleShot(50, [] { Application->WithdrawMessageBox(); });
+    });
+    int answer = Application->MessageBox("よろしいですか？", "Velmora", win::MB_YESNO | win::MB_TOPMOST | win::MB_SETFOREGROUND);
+    EXPECT_EQ(answer, TApplication::idWithdrawn);
+    EXPECT_TRUE(onTop);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Nothing open: withdrawing is nothing.
+    sys::CloseMessageBox();
 }
 
 TEST(BackendMessageBox, AnExceptionIsShownWithItsFullStopUnderTheTitle) {
@@ -354,17 +374,29 @@ public slots:
 };
 
 TEST(BackendShell, AddressesAndTheHelpPageOpenInTheDesktopsPrograms) {
+    QTemporaryDir folder;
+    const QString page = folder.path() + QString::fromUtf16(u"/ヴェルモラ/Velmora.html");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(page).path()));
+    QFile made(page);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    const AnsiString pagePath = qtbackend::Narrow(page);
+
     UrlRecorder recorder;
     for (const char* scheme : {"file", "https", "mailto"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
-    sys::ShellExecute("https://velmora.example.jp/", win::SW_SHOWNORMAL);
-    sys::ShellExecute("mailto:support@velmora.example.jp", win::SW_SHOWNORMAL);
-    sys::ShellExecute("/opt/ヴェルモラ/Velmora.html", win::SW_SHOWNORMAL);
+    AnsiString failure;
+    EXPECT_TRUE(sys::ShellExecute("https://velmora.example.jp/", win::SW_SHOWNORMAL, failure));
+    EXPECT_TRUE(sys::ShellExecute("mailto:support@velmora.example.jp", win::SW_SHOWNORMAL, failure));
+    EXPECT_TRUE(sys::ShellExecute(pagePath, win::SW_SHOWNORMAL, failure));
+    // A page that is not there is not handed on: the reason is the system's.
+    EXPECT_FALSE(sys::ShellExecute(pagePath + ".gone", win::SW_SHOWNORMAL, failure));
+    EXPECT_EQ(failure, qtbackend::Narrow(QString::fromLocal8Bit(std::strerror(ENOENT))));
     for (const char* scheme : {"file", "https", "mailto"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     ASSERT_EQ(recorder.opened.size(), 3);
     EXPECT_EQ(recorder.opened[0], QUrl("https://velmora.example.jp/"));
     EXPECT_EQ(recorder.opened[1], QUrl("mailto:support@velmora.example.jp"));
-    EXPECT_EQ(recorder.opened[2], QUrl::fromLocalFile(QString::fromUtf16(u"/opt/ヴェルモラ/Velmora.html")));
+    EXPECT_EQ(recorder.opened[2], QUrl::fromLocalFile(page));
     // No Windows Help here: the program then opens its page.
     EXPECT_FALSE(sys::WinHelp(0, "/opt/Velmora.HLP", win::HELP_CONTENTS, 0));
 }

@@ -1,6 +1,6 @@
 // Message boxes with the system's button numbers. A box that offers no way
 // out but its buttons (Yes and No) cannot be closed otherwise, by Esc or by
-// the window manager.
+// the window manager; the program itself may still withdraw it.
 #include "Forms.h"
 #include "Peer_qt.h"
 #include "Services.h"
@@ -8,7 +8,9 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <vector>
 
 namespace {
@@ -19,12 +21,24 @@ constexpr unsigned MB_YESNOCANCEL = 3;
 constexpr unsigned MB_ICONQUESTION = 0x20;
 constexpr unsigned MB_ICONINFORMATION = 0x40;
 
+// The boxes of the MessageBox calls still running, the innermost last.
+std::vector<QPointer<QMessageBox>> openBoxes;
+
 class Box : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
     bool closable = true;
+    bool toFront = false;
 
 protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        // Nobody may be watching the program: the box comes over what the user is doing.
+        if (toFront) {
+            raise();
+            activateWindow();
+        }
+    }
     void closeEvent(QCloseEvent* event) override {
         if (!closable) {
             event->ignore();
@@ -91,9 +105,18 @@ int sys::MessageBox(THandle owner, const AnsiString& text, const AnsiString& cap
         box.setWindowFlags((box.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
                            ~Qt::WindowCloseButtonHint);
     }
+    if (flags & win::MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.toFront = (flags & (win::MB_SETFOREGROUND | win::MB_TOPMOST)) != 0;
+    openBoxes.emplace_back(&box);
     box.exec();
+    openBoxes.pop_back();
     QAbstractButton* pressed = box.clickedButton();
     for (auto& [button, id] : buttons)
         if (button == pressed) return id;
     return 0;  // as a box that could not be shown
+}
+
+void sys::CloseMessageBox() {
+    // Unanswered: the call that shows it returns with no button pressed.
+    if (!openBoxes.empty() && openBoxes.back()) openBoxes.back()->done(0);
 }
