@@ -67,9 +67,10 @@ void TForm1::Fire() {
     if (!sys::ExitWindowsEx(win::EWX_SHUTDOWN, 0, failure)) {
         Application->MessageBox("Windowsを終了できませんでした。\n" + failure, Application->Title(),
                                 win::MB_OK | win::MB_ICONWARNING | inFront);
-        // Without an icon nothing would be left to re-set or quit with: the
-        // window comes back instead, still fired, so the user can arm again
-        // or end the program.
-        if (CheckBox1->Checked() && !Application->Terminated()) Show();
+        // Without an icon (hidden by the option, or not taken by the system)
+        // nothing would be left to re-set or quit with: the window comes
+        // back instead, still fired, so the user can arm again or end the
+        // program.
+        if ((CheckBox1->Checked() || !trayIconShown_) && !Application->Terminated()) Show();
     }
 }

@@ -8,6 +8,7 @@ void TForm1::TrayIconStep() {
     if (CheckBox1->Checked()) {
         sys::Shell_NotifyIcon(win::NIM_DELETE, TrayData);
         trayIconUp_ = false;
+        trayIconShown_ = false;
         return;
     }
     TrayData.cbSize = sizeof(TNotifyIconData);
@@ -18,7 +19,7 @@ void TForm1::TrayIconStep() {
     TrayData.hIcon = Application->IconHandle();
     AnsiString tip = TruncateOnCharBoundary(Application->Title(), sizeof TrayData.szTip - 1);
     std::memcpy(TrayData.szTip, tip.c_str(), tip.size() + 1);
-    sys::Shell_NotifyIcon(win::NIM_ADD, TrayData);
+    trayIconShown_ = sys::Shell_NotifyIcon(win::NIM_ADD, TrayData);
     trayIconUp_ = true;
 }
 
@@ -27,12 +28,13 @@ void TForm1::RemoveTrayIcon() {
     // and a removal that finds nothing is harmless.
     sys::Shell_NotifyIcon(win::NIM_DELETE, TrayData);
     trayIconUp_ = false;
+    trayIconShown_ = false;
 }
 
 void TForm1::RestoreTrayIcon() {
     // A restarted shell has forgotten our icon; without it an armed program
     // could neither be re-set nor quit.
-    if (trayIconUp_) sys::Shell_NotifyIcon(win::NIM_ADD, TrayData);
+    if (trayIconUp_) trayIconShown_ = sys::Shell_NotifyIcon(win::NIM_ADD, TrayData);
 }
 
 void TForm1::Dispatch(TMessage& Message) {

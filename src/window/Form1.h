@@ -103,7 +103,8 @@ private:
     void Fire();
     AnsiString SettingsFileName() const;
 
-    bool trayIconUp_ = false;  // what we last asked of the shell, for its restart
+    bool trayIconUp_ = false;     // what we last asked of the shell, for its restart
+    bool trayIconShown_ = false;  // whether the shell took the icon the last time it was asked
 };
 
 extern TForm1* Form1;

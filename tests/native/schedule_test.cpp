@@ -710,6 +710,33 @@ TEST_F(ScheduleFiring, ARefusedShutdownWithTheIconHiddenShowsTheWindowAgain) {
     EXPECT_EQ(code, 0);
 }
 
+// A system that did not take the icon leaves as little on screen as the
+// option that hides it: the window comes back after a refusal there too.
+// Where it took the icon, the icon is the way back and the window stays hidden.
+TEST_F(ScheduleFiring, ARefusedShutdownWithNoIconShownShowsTheWindowAgain) {
+    for (bool iconTaken : {false, true}) {
+        sim::Reset();
+        W().shutdownSucceeds = false;
+        W().trayAvailable = iconTaken;
+        int code = Run([&] {
+            NoQuestion();
+            sim::SetLocalTime(10, 0, 0);
+            Fill("10", "0", "30");
+            Arm();
+            EXPECT_FALSE(Form1->Visible());
+            EXPECT_EQ(W().icons.empty(), !iconTaken);
+            sim::Advance(1000);
+            EXPECT_EQ(W().shutdownRequests.size(), 1u);
+            EXPECT_EQ(W().messageBoxes.size(), 1u);
+            EXPECT_EQ(Form1->Visible(), !iconTaken) << "icon taken " << iconTaken;
+            EXPECT_FALSE(Form1->Timer1->Enabled());
+            Quit();
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(W().icons.empty());
+    }
+}
+
 TEST_F(ScheduleFiring, ARefusedShutdownIsReportedAndTheProgramStaysFired) {
     struct Then {
         const char* name;
