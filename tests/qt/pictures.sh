@@ -47,12 +47,15 @@ while [ "$(date +%-S)" -ge 57 ]; do sleep 0.5; done
 printf '[Time]\nhour=%d\nminute=%d\n' "$(date +%-H)" "$(date +%-M)" >"$XDG_CONFIG_HOME/velmora/Velmora.ini"
 "$velmora" s &
 pid=$!
-# The first tick hides the window and asks at once: the one window left is the question.
+# The first tick hides the window and asks at once.
 question=""
 for _ in $(seq 50); do
   sleep 0.2
-  mapfile -t shown < <(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null)
-  [ ${#shown[@]} -eq 1 ] && [ "${shown[0]}" != "$window" ] && question=${shown[0]} && break
+  # The box, told from the window by its size.
+  for candidate in $(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null); do
+    xdotool getwindowgeometry "$candidate" | grep -q "Geometry: $want\$" || question=$candidate
+  done
+  [ -n "$question" ] && break
 done
 if [ -n "$question" ]; then
   sleep 0.3

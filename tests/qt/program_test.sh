@@ -102,5 +102,39 @@ ended; rc=$?
 [ $rc -eq 0 ] || fail "unwritable settings: exit status $rc"
 [ "$(cat "$XDG_CONFIG_HOME/velmora")" = "in the way" ] || fail "the file in the way was changed"
 
+# 5. Started from Startup for this very minute without the question: the
+#    shutdown request is refused here, and said so in a box; with no icon to
+#    come back through, the window shows again, and quits as ever.
+rm -rf "$XDG_CONFIG_HOME"
+mkdir -p "$XDG_CONFIG_HOME/velmora"
+while [ "$(date +%-S)" -ge 57 ]; do sleep 0.5; done  # the minute must last till the first tick
+printf '[Time]\nhour=%d\nminute=%d\n[Option]\nmode1=0\n' "$(date +%-H)" "$(date +%-M)" >"$settings"
+"$velmora" s &
+pid=$!
+window=""
+refusal=""
+for _ in $(seq 50); do
+  sleep 0.2
+  # The box, told from the window by its size.
+  for candidate in $(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null); do
+    xdotool getwindowgeometry "$candidate" | grep -q 'Geometry: 399x214' || refusal=$candidate
+  done
+  [ -n "$refusal" ] && break
+done
+[ -n "$refusal" ] || fail "no refusal box"
+if [ -n "$refusal" ]; then
+  xdotool windowactivate --sync "$refusal" >/dev/null 2>&1 && xdotool key Return
+  for _ in $(seq 50); do
+    window=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1)
+    [ -n "$window" ] && [ "$window" != "$refusal" ] && break
+    window=""
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "the window did not come back after the refusal"
+  [ -n "$window" ] && xdotool windowactivate --sync "$window" >/dev/null 2>&1 && xdotool key alt+F4
+fi
+ended; rc=$?
+[ $rc -eq 0 ] || fail "after the refusal: exit status $rc"
+
 [ $failures -eq 0 ] && echo "all program checks passed"
 exit $((failures > 0))
