@@ -15,6 +15,7 @@
 #include <QRawFont>
 #include <QTabBar>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace qtest_support;
 
@@ -307,6 +308,15 @@ TEST_F(BackendControls, HintsAreToolTipsWhereTheyAreSwitchedOn) {
     EXPECT_EQ(W(form->hourSpin)->toolTip(), groupHint);
     EXPECT_TRUE(W(form->ok)->toolTip().isEmpty());
     EXPECT_TRUE(W(form->mode1)->toolTip().isEmpty());
+
+    // Shown under the pointer, a greyed control too.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(W(form)));
+    form->hour->SetEnabled(false);
+    QTest::mouseMove(W(form->hour), QPoint(5, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+    EXPECT_EQ(QToolTip::text(), groupHint);
+    QToolTip::hideText();
+    form->hour->SetEnabled(true);
 
     form->timeGroup->Hint = "別のヒント";
     form->timeGroup->Peer()->Changed(Prop::Hint);
