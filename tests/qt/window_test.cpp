@@ -132,6 +132,7 @@ TEST_F(BackendControls, OnTheScreenTheGlyphsAndTheTitleAreDrawnAtTheScale) {
     QImage glyph = qtbackend::GlyphImage(bkOK, 0).scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QRect button(Device(112), Device(184), Device(89), Device(25));
     QPoint at = Find(screen.copy(button), glyph);
+    // For a look when this fails: VELMORA_KEEP_GRABS=FOLDER keeps what was compared.
     if (const char* keep = std::getenv("VELMORA_KEEP_GRABS")) {
         screen.save(QString::fromLocal8Bit(keep) + "/window.png");
         glyph.save(QString::fromLocal8Bit(keep) + "/glyph.png");
