@@ -1,8 +1,11 @@
 # The native Linux build: the program on the Qt 6 backend, build/<preset>/bin/velmora,
 # with the help page beside it and the backend's tests under a virtual display.
-# DBus is required now for the desktop services that come next.
+# The desktop's services (logind, the notification area) are reached over D-Bus,
+# the X server's own for the tray's fallback.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VELMORA_XCB REQUIRED IMPORTED_TARGET xcb)
 
 # The button glyphs: the Windows build's pixel maps and maker, the strips
 # built into the executable.
@@ -33,7 +36,9 @@ add_custom_command(
 file(GLOB QT_SOURCES CONFIGURE_DEPENDS src/platform/qt/*.cpp)
 add_library(velmora_qt STATIC ${QT_SOURCES} ${VELMORA_QT_EMBEDDED_SOURCE})
 target_include_directories(velmora_qt PUBLIC src/platform/qt)
-target_link_libraries(velmora_qt PUBLIC velmora_program Qt6::Widgets)
+# Some of the desktop's services are reached through Qt objects with signals and slots.
+set_target_properties(velmora_qt PROPERTIES AUTOMOC ON)
+target_link_libraries(velmora_qt PUBLIC velmora_program Qt6::Widgets Qt6::DBus PkgConfig::VELMORA_XCB)
 target_link_libraries(velmora_platform PUBLIC velmora_qt)
 set_property(TARGET velmora_qt velmora_program velmora_platform PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
 

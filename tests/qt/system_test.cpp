@@ -362,7 +362,7 @@ TEST_F(BackendFiles, FilesAndFoldersAsTheProgramProbesThem) {
     AnsiString exe = sys::ModuleFileName();
     EXPECT_EQ(exe, QCoreApplication::applicationFilePath().toStdString());
     EXPECT_EQ(sys::ProgramFolder(), (QCoreApplication::applicationDirPath() + "/").toStdString());
-    EXPECT_EQ(sys::StartupEntryFile("/home/u/.config/autostart", "Velmora"), "/home/u/.config/autostart/velmora.desktop");
+    EXPECT_EQ(sys::StartupEntryFile("/home/u/.config/autostart", "Velmora"), "/home/u/.config/autostart/Velmora.desktop");
 }
 
 class UrlRecorder : public QObject {

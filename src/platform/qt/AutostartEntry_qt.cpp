@@ -1,4 +1,5 @@
 #include "AutostartEntry_qt.h"
+#include "ConfigHome_qt.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,11 +34,7 @@ QString QuoteWord(const QString& word) {
 
 namespace qtbackend {
 
-QString AutostartDirectory() {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config)) config = QDir::homePath() + "/.config";
-    return QDir::cleanPath(config + "/autostart");
-}
+QString AutostartDirectory() { return QFile::decodeName(QByteArray::fromStdString(ConfigHome())) + "/autostart"; }
 
 QString AutostartEntryPath() { return AutostartDirectory() + "/Velmora.desktop"; }
 
