@@ -25,6 +25,18 @@ foreach(glyph ok close help)
   list(APPEND VELMORA_QT_BITMAPS ${bmp})
   list(APPEND VELMORA_QT_EMBEDDED glyph-${glyph}=${bmp})
 endforeach()
+# The program's icon, the same file as the Windows build's, for the notification area.
+set(VELMORA_QT_ICON ${VELMORA_QT_GENERATED}/Velmora.ico)
+add_custom_command(
+  OUTPUT ${VELMORA_QT_ICON}
+  COMMAND ${Python3_EXECUTABLE} -B ${VELMORA_RES_TOOLS}/make_icon.py ${VELMORA_QT_ICON}
+          ${CMAKE_SOURCE_DIR}/res/icon/app-32.txt ${CMAKE_SOURCE_DIR}/res/icon/app-16.txt
+  DEPENDS ${VELMORA_RES_TOOLS}/make_icon.py ${VELMORA_RES_TOOLS}/pixmap.py
+          ${CMAKE_SOURCE_DIR}/res/icon/app-32.txt ${CMAKE_SOURCE_DIR}/res/icon/app-16.txt
+  COMMENT "Generating Velmora.ico"
+  VERBATIM)
+list(APPEND VELMORA_QT_BITMAPS ${VELMORA_QT_ICON})
+list(APPEND VELMORA_QT_EMBEDDED app-icon=${VELMORA_QT_ICON})
 set(VELMORA_QT_EMBEDDED_SOURCE ${VELMORA_QT_GENERATED}/Embedded_qt.cpp)
 add_custom_command(
   OUTPUT ${VELMORA_QT_EMBEDDED_SOURCE}
@@ -56,6 +68,9 @@ add_custom_command(
   VERBATIM)
 add_custom_target(velmora_help ALL DEPENDS ${VELMORA_QT_HELP})
 
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/linux/CMakeLists.txt)
+  add_subdirectory(tests/linux)
+endif()
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/qt/CMakeLists.txt)
   add_subdirectory(tests/qt)
 endif()

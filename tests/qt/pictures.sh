@@ -51,11 +51,13 @@ pid=$!
 question=""
 for _ in $(seq 50); do
   sleep 0.2
-  # The box, told from the window by its size.
-  for candidate in $(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null); do
-    xdotool getwindowgeometry "$candidate" | grep -q "Geometry: $want\$" || question=$candidate
+  # Besides it, only the icon's stand-in (no panel here), which is icon-sized.
+  shown=()
+  for w in $(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -gt 48 ] && shown+=("$w")
   done
-  [ -n "$question" ] && break
+  [ ${#shown[@]} -eq 1 ] && [ "${shown[0]}" != "$window" ] && question=${shown[0]} && break
 done
 if [ -n "$question" ]; then
   sleep 0.3

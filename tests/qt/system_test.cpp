@@ -401,10 +401,15 @@ TEST(BackendShell, AddressesAndTheHelpPageOpenInTheDesktopsPrograms) {
     EXPECT_FALSE(sys::WinHelp(0, "/opt/Velmora.HLP", win::HELP_CONTENTS, 0));
 }
 
-TEST(BackendShell, WhatComesWithTheNextStepsFailsWithItsReason) {
-    // The shutdown request is refused, with a reason to show.
+TEST(BackendShell, WhatIsNotHereFailsWithItsReason) {
+    // No login manager on this test's private system bus: the shutdown
+    // request is refused, and the reason says why.
     AnsiString failure;
     EXPECT_FALSE(sys::ExitWindowsEx(win::EWX_SHUTDOWN, 0, failure));
+    EXPECT_NE(failure.find("no login manager"), AnsiString::npos) << failure;
+    // Nothing but a normal shutdown is ever asked for.
+    failure.clear();
+    EXPECT_FALSE(sys::ExitWindowsEx(win::EWX_SHUTDOWN | 4, 0, failure));
     EXPECT_FALSE(failure.empty());
     // No shell link can be made, and the reason says so.
     void* link = reinterpret_cast<void*>(1);
@@ -412,11 +417,20 @@ TEST(BackendShell, WhatComesWithTheNextStepsFailsWithItsReason) {
     EXPECT_TRUE(win::Failed(hr));
     EXPECT_EQ(link, nullptr);
     EXPECT_EQ(sys::HResultText(hr).find("エラー 0x"), AnsiString::npos) << sys::HResultText(hr);
-    // The notification area shows nothing yet: the add is refused.
+}
+
+TEST(BackendShell, TheIconIsAddedOnceAndRemovedOnceWhereNoPanelRuns) {
+    // No host and no tray here: the stand-in window takes the icon.
     TNotifyIconData icon{};
     icon.cbSize = sizeof icon;
     icon.hWnd = 0x100;
+    icon.uID = 1;
+    icon.uCallbackMessage = WM_TRAYICON;
+    std::memcpy(icon.szTip, "Velmora", 8);
+    EXPECT_TRUE(sys::Shell_NotifyIcon(win::NIM_ADD, icon));
     EXPECT_FALSE(sys::Shell_NotifyIcon(win::NIM_ADD, icon));
+    EXPECT_TRUE(sys::Shell_NotifyIcon(win::NIM_DELETE, icon));
+    EXPECT_FALSE(sys::Shell_NotifyIcon(win::NIM_DELETE, icon));
 }
 
 }  // namespace

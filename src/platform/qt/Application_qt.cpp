@@ -35,6 +35,7 @@ void StartApplication(int argc, char** argv) {
     // Message boxes, menus and tips in the designed font too.
     QApplication::setFont(FontFor(designed));
     InstallKeyHandling();
+    WatchSessionEnd();
 }
 
 }  // namespace qtbackend

@@ -7,4 +7,8 @@ namespace qtbackend {
 
 void StartApplication(int argc, char** argv);
 
+// From then on the end of the session (signals, the session manager, logind)
+// ends the program once, as Windows' end of the session does.
+void WatchSessionEnd();
+
 }  // namespace qtbackend

@@ -1,5 +1,5 @@
-// Addresses and files in the desktop's programs; Windows Help and the
-// notification area are not here (yet): each says so.
+// Addresses and files in the desktop's programs; Windows Help is not here:
+// it says so. The notification area is in Tray_qt.cpp.
 #include "Services.h"
 #include "ShellApi.h"
 #include "SystemPath_qt.h"
@@ -35,9 +35,3 @@ bool sys::ShellExecute(const AnsiString& address, int, AnsiString& failure) {
 }
 
 bool sys::WinHelp(THandle, const AnsiString&, unsigned, std::uint32_t) { return false; }
-
-bool sys::Shell_NotifyIcon(unsigned message, const TNotifyIconData&) {
-    // No icon is shown yet: an add is refused, and a removal finds nothing.
-    (void)message;
-    return false;
-}

@@ -1,0 +1,113 @@
+// The notification-area calls of the seam on the Linux icon: an add and a
+// delete as the shell's, presses and menu choices back to the window named
+// in the record, as its callback message with the mouse message in lParam.
+#include "Embedded_qt.h"
+#include "Forms.h"
+#include "Menus.h"
+#include "Peer_qt.h"
+#include "Services.h"
+#include "ShellApi.h"
+#include "Text_qt.h"
+#include "TrayIcon_qt.h"
+#include <QBuffer>
+#include <QImageReader>
+#include <QTimer>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct Callback {
+    THandle window = 0;
+    std::uint32_t id = 0;
+    unsigned message = 0;
+};
+Callback callback;
+std::unique_ptr<qtbackend::TrayIcon> icon;
+
+QIcon ProgramIcon() {
+    QIcon result;
+    const qtbackend::EmbeddedFile* file = qtbackend::FindEmbedded("app-icon");
+    if (!file) return result;
+    QByteArray bytes(reinterpret_cast<const char*>(file->bytes), static_cast<int>(file->size));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "ico");
+    // Every size the icon holds, so each panel picks the one it draws at.
+    do {
+        QImage image = reader.read();
+        if (!image.isNull()) result.addPixmap(QPixmap::fromImage(image));
+    } while (reader.jumpToNextImage());
+    return result;
+}
+
+TCustomForm* FormOf(THandle window) {
+    qtbackend::QtPeer* peer = qtbackend::QtPeer::OfHandle(window);
+    return peer ? dynamic_cast<TCustomForm*>(&peer->Control()) : nullptr;
+}
+
+// The popup the window opens from its icon: the first one it owns.
+TPopupMenu* MenuOf(THandle window) {
+    TCustomForm* form = FormOf(window);
+    if (!form) return nullptr;
+    for (TComponent* component : form->Components())
+        if (auto* menu = dynamic_cast<TPopupMenu*>(component)) return menu;
+    return nullptr;
+}
+
+std::vector<qtbackend::TrayMenuEntry> MenuEntries() {
+    std::vector<qtbackend::TrayMenuEntry> entries;
+    if (TPopupMenu* menu = MenuOf(callback.window))
+        for (const TMenuItem* item : menu->Items)
+            entries.push_back({qtbackend::Widen(item->Caption), item->Enabled, item->IsSeparator()});
+    return entries;
+}
+
+// After the host's call has been answered: the program's handler may open
+// a menu and wait in it.
+void Later(std::function<void()> work) { QTimer::singleShot(0, qApp, std::move(work)); }
+
+void Pressed(qtbackend::TrayPress press, const QPoint&) {
+    unsigned mouse = 0;
+    switch (press) {
+    case qtbackend::TrayPress::Left: mouse = win::WM_LBUTTONDOWN; break;
+    case qtbackend::TrayPress::Right: mouse = win::WM_RBUTTONDOWN; break;
+    case qtbackend::TrayPress::LeftDouble: mouse = win::WM_LBUTTONDBLCLK; break;
+    case qtbackend::TrayPress::Middle: mouse = win::WM_MBUTTONDOWN; break;
+    }
+    const Callback target = callback;
+    Later([target, mouse] {
+        if (TCustomForm* form = FormOf(target.window)) {
+            TMessage message;
+            message.Msg = target.message;
+            message.WParam = target.id;
+            message.LParam = static_cast<std::int32_t>(mouse);
+            form->UserMessage(message);
+        }
+    });
+}
+
+void Chosen(int index) {
+    const THandle window = callback.window;
+    Later([window, index] {
+        TPopupMenu* menu = MenuOf(window);
+        if (!menu || index < 0 || index >= static_cast<int>(menu->Items.size())) return;
+        TMenuItem* item = menu->Items[index];
+        if (item->Enabled && !item->IsSeparator()) item->Click();
+    });
+}
+
+}  // namespace
+
+bool sys::Shell_NotifyIcon(unsigned message, const TNotifyIconData& data) {
+    if (message == win::NIM_ADD) {
+        if (icon && icon->IsUp()) return false;  // as the shell: one icon per window and number
+        callback = {data.hWnd, data.uID, data.uCallbackMessage};
+        AnsiString tip(data.szTip, ::strnlen(data.szTip, sizeof data.szTip));
+        icon = std::make_unique<qtbackend::TrayIcon>(ProgramIcon(), qtbackend::Widen(tip), Pressed, Chosen);
+        icon->SetMenuSource(MenuEntries);
+        return icon->Add();
+    }
+    if (message == win::NIM_DELETE) return icon && icon->Remove();
+    return false;
+}
