@@ -103,38 +103,41 @@ ended; rc=$?
 [ "$(cat "$XDG_CONFIG_HOME/velmora")" = "in the way" ] || fail "the file in the way was changed"
 
 # 5. Started from Startup for this very minute without the question: the
-#    shutdown request is refused here, and said so in a box; with no icon to
-#    come back through, the window shows again, and quits as ever.
+#    shutdown request is refused here (no login manager on the private system
+#    bus), and said so in a box; the program stays fired behind its icon
+#    (here the stand-in indicator, no panel runs), and the end of the session
+#    (SIGTERM) still closes it as ever, settings written.
 rm -rf "$XDG_CONFIG_HOME"
 mkdir -p "$XDG_CONFIG_HOME/velmora"
 while [ "$(date +%-S)" -ge 57 ]; do sleep 0.5; done  # the minute must last till the first tick
 printf '[Time]\nhour=%d\nminute=%d\n[Option]\nmode1=0\n' "$(date +%-H)" "$(date +%-M)" >"$settings"
 "$velmora" s &
 pid=$!
-window=""
 refusal=""
 for _ in $(seq 50); do
   sleep 0.2
-  # The box, told from the window by its size.
+  # The box: neither the form (its designed size) nor the icon-sized stand-in.
   for candidate in $(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null); do
-    xdotool getwindowgeometry "$candidate" | grep -q 'Geometry: 399x214' || refusal=$candidate
+    eval "$(xdotool getwindowgeometry --shell "$candidate")"
+    [ "$WIDTH" -gt 48 ] && [ "${WIDTH}x${HEIGHT}" != 399x214 ] && refusal=$candidate
   done
   [ -n "$refusal" ] && break
 done
 [ -n "$refusal" ] || fail "no refusal box"
 if [ -n "$refusal" ]; then
   xdotool windowactivate --sync "$refusal" >/dev/null 2>&1 && xdotool key Return
-  for _ in $(seq 50); do
-    window=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1)
-    [ -n "$window" ] && [ "$window" != "$refusal" ] && break
-    window=""
-    sleep 0.1
+  sleep 0.5
+  shown=""
+  for candidate in $(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$candidate")"
+    [ "$WIDTH" -gt 48 ] && shown=$candidate
   done
-  [ -n "$window" ] || fail "the window did not come back after the refusal"
-  [ -n "$window" ] && xdotool windowactivate --sync "$window" >/dev/null 2>&1 && xdotool key alt+F4
+  [ -z "$shown" ] || fail "a window is shown after the refusal, though the icon is up"
 fi
+kill -TERM "$pid" 2>/dev/null
 ended; rc=$?
 [ $rc -eq 0 ] || fail "after the refusal: exit status $rc"
+grep -q '^tray=0' "$settings" || fail "the end of the session did not write the settings"
 
 [ $failures -eq 0 ] && echo "all program checks passed"
 exit $((failures > 0))
