@@ -27,7 +27,8 @@ export LC_ALL="${VELMORA_WINE_LOCALE:-C.UTF-8}"
 
 VELMORA_DESKTOP_SIZE=1024x768
 VELMORA_XVFB_SCREEN=1280x800x24
-VELMORA_XVFB_DISPLAYS="93 94 95 96 97 98 99"
+# Wide enough for several roots at once (backend, end to end, benchmarks).
+VELMORA_XVFB_DISPLAYS=$(seq -s " " 93 160)
 
 # Selects the prefix (and desktop) for one DPI; the functions below follow it.
 wine_env_use_dpi() {
