@@ -8,7 +8,6 @@
 //   number of the same 32-bit pattern), and nothing after; leading zeros
 //   are fine. Anything else gives the default.
 #include "IniFiles.h"
-#include "Services.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,19 +15,6 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-
-// IniFiles.cpp also holds the file class, which reaches the system through
-// these two; the rule never calls them.
-namespace sys {
-std::uint32_t GetPrivateProfileString(const AnsiString&, const AnsiString&, const AnsiString&, char* buffer,
-                                      std::uint32_t size, const AnsiString&) {
-    if (size > 0) buffer[0] = '\0';
-    return 0;
-}
-bool WritePrivateProfileString(const AnsiString&, const AnsiString&, const AnsiString&, const AnsiString&) {
-    return false;
-}
-}  // namespace sys
 
 namespace {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the two fuzz targets with clang in build/fuzz and runs each for a
+# Builds the fuzz targets with clang in build/fuzz and runs each for a
 # bounded time on a scratch copy of its seed corpus (the corpus in the
 # repository does not grow). Exits non-zero when a target finds a crash;
 # the input that crashed is kept in build/fuzz/artifacts/.
@@ -12,13 +12,13 @@ seconds="${FUZZ_SECONDS:-10}"
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BACKEND=sim
-cmake --build "$build" --target int_rule_fuzz profile_fuzz
+cmake --build "$build" --target int_rule_fuzz profile_fuzz profile_text_fuzz
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 status=0
-for name in int_rule profile; do
+for name in int_rule profile profile_text; do
   cp -r "$root/fuzz/corpus/$name" "$scratch/$name"
   artifacts="$build/artifacts/$name"
   mkdir -p "$artifacts"

@@ -3,19 +3,29 @@
 #include "Services.h"
 #include "SysUtils.h"
 
-AnsiString TIniFile::ReadString(const AnsiString& section, const AnsiString& key,
-                                const AnsiString& defaultValue) const {
-    char buffer[1024];
-    std::uint32_t length = sys::GetPrivateProfileString(section, key, defaultValue, buffer, sizeof buffer, fileName_);
-    if (length >= sizeof buffer) length = sizeof buffer - 1;
-    return AnsiString(buffer, length);
+TIniFile::TIniFile(AnsiString fileName) : fileName_(std::move(fileName)) {
+    std::string bytes;
+    switch (sys::ReadWholeFile(fileName_, bytes, readFailure_)) {
+        case sys::FileRead::Done:
+            text_ = profile::FileText(bytes);
+            break;
+        case sys::FileRead::Missing:
+            break;
+        case sys::FileRead::Refused:
+            unreadable_ = true;
+            break;
+    }
 }
 
-std::int32_t IniTextToInt(const AnsiString& text, std::int32_t defaultValue) {
-    AnsiString t = text;
-    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) t = "$" + t.substr(2);
-    std::int32_t value;
-    return TryStrToInt(t, value) ? value : defaultValue;
+AnsiString TIniFile::ReadString(const AnsiString& section, const AnsiString& key,
+                                const AnsiString& defaultValue) const {
+    // As the system's function into the 1024-byte buffer the program reads
+    // with, never ending in half a double-byte character.
+    char buffer[1024];
+    AnsiString value = TruncateOnCharBoundary(profile::Lookup(text_.Text(), section, key, defaultValue),
+                                              sizeof buffer - 1);
+    std::uint32_t length = profile::CopyOut(value, buffer, sizeof buffer);
+    return AnsiString(buffer, length);
 }
 
 std::int32_t TIniFile::ReadInteger(const AnsiString& section, const AnsiString& key,
@@ -28,8 +38,10 @@ bool TIniFile::ReadBool(const AnsiString& section, const AnsiString& key, bool d
 }
 
 void TIniFile::WriteString(const AnsiString& section, const AnsiString& key, const AnsiString& value) {
-    if (!sys::WritePrivateProfileString(section, key, value, fileName_))
-        throw Exception(FormatS("%s に書き込めません", fileName_));
+    AnsiString now;
+    if (profile::Find(text_.Text(), section, key, now) && now == value) return;
+    text_.Apply(profile::WriteChange(text_.Text(), section, key, value));
+    modified_ = true;
 }
 
 void TIniFile::WriteInteger(const AnsiString& section, const AnsiString& key, std::int32_t value) {
@@ -38,4 +50,13 @@ void TIniFile::WriteInteger(const AnsiString& section, const AnsiString& key, st
 
 void TIniFile::WriteBool(const AnsiString& section, const AnsiString& key, bool value) {
     WriteString(section, key, value ? "1" : "0");
+}
+
+void TIniFile::UpdateFile() {
+    if (!modified_) return;
+    std::string bytes;
+    AnsiString failure;
+    if (unreadable_ || !text_.Bytes(bytes) || !sys::ReplaceWholeFile(fileName_, bytes, failure))
+        throw Exception(FormatS("%s に書き込めません", fileName_));
+    modified_ = false;
 }

@@ -13,7 +13,8 @@
 // - only the first section of a name counts, and within it the first key.
 // One pass over the text for each call, so any size stays linear.
 //
-// A write changes one place and keeps every other byte. Lines it adds end
+// A write changes one place and keeps every other byte; it replaces or adds
+// whole lines only. Lines it adds end
 // in LF when the file already ends its lines with LF alone and nowhere
 // with CR, so a file kept with Unix line ends stays consistent; otherwise
 // (and for a new file) in CR LF, as the system writes.
@@ -130,7 +131,7 @@ struct Place {
     std::size_t valueBegin = 0, valueEnd = 0;
 };
 
-Place Find(const AnsiString& text, const AnsiString& section, const AnsiString& key) {
+Place Locate(const AnsiString& text, const AnsiString& section, const AnsiString& key) {
     Place place;
     bool inSection = false;
     for (std::size_t pos = 0; pos < text.size();) {
@@ -167,70 +168,90 @@ const char* NewLineFor(const AnsiString& text) {
 
 }  // namespace
 
-AnsiString Lookup(const AnsiString& fileText, const AnsiString& section, const AnsiString& key,
-                  const AnsiString& defaultValue) {
-    Place place = Find(fileText, TrimSpaces(section), TrimSpaces(key));
-    if (!place.keyFound) {
-        // The system drops trailing spaces from the default, leading ones stay.
-        std::size_t e = defaultValue.size();
-        while (e > 0 && defaultValue[e - 1] == ' ') --e;
-        return defaultValue.substr(0, e);
-    }
+bool Find(const AnsiString& fileText, const AnsiString& section, const AnsiString& key, AnsiString& value) {
+    Place place = Locate(fileText, TrimSpaces(section), TrimSpaces(key));
+    if (!place.keyFound) return false;
     std::size_t b = place.valueBegin, e = place.valueEnd;
     if (e - b >= 2 && fileText[b] == fileText[e - 1] && (fileText[b] == '"' || fileText[b] == '\'')) {
         ++b;
         --e;
     }
-    return fileText.substr(b, e - b);
+    value = fileText.substr(b, e - b);
+    return true;
+}
+
+AnsiString Lookup(const AnsiString& fileText, const AnsiString& section, const AnsiString& key,
+                  const AnsiString& defaultValue) {
+    AnsiString value;
+    if (Find(fileText, section, key, value)) return value;
+    // The system drops trailing spaces from the default, leading ones stay.
+    std::size_t e = defaultValue.size();
+    while (e > 0 && defaultValue[e - 1] == ' ') --e;
+    return defaultValue.substr(0, e);
+}
+
+Change WriteChange(const AnsiString& fileText, const AnsiString& section, const AnsiString& key,
+                   const AnsiString& value) {
+    const AnsiString sectionName = TrimSpaces(section);
+    const AnsiString keyName = TrimSpaces(key);
+    const char* newLine = NewLineFor(fileText);
+    Place place = Locate(fileText, sectionName, keyName);
+    Change change;
+
+    if (place.keyFound) {
+        // The whole line becomes name=value with the line end it had; the
+        // name keeps its spelling in the file.
+        const Line& line = place.keyLine;
+        change.at = line.begin;
+        change.removed = line.next - line.begin;
+        change.inserted.append(fileText, place.keyNameBegin, place.keyNameEnd - place.keyNameBegin);
+        change.inserted += '=';
+        change.inserted += value;
+        if (line.next > line.end)
+            change.inserted.append(fileText, line.end, line.next - line.end);
+        else
+            change.inserted += newLine;  // it was the last line and had no line end
+        return change;
+    }
+
+    if (place.sectionFound) {
+        // After the section's header or last key; a last line without a
+        // line end gets one first, at the end of the text.
+        const Line& after = place.lastLine;
+        change.at = after.next;
+        if (after.next == after.end) change.inserted += newLine;
+        change.inserted += keyName;
+        change.inserted += '=';
+        change.inserted += value;
+        change.inserted += newLine;
+        return change;
+    }
+
+    change.at = fileText.size();
+    if (!fileText.empty() && fileText.back() != '\n' && fileText.back() != '\r') change.inserted += newLine;
+    change.inserted += '[';
+    change.inserted += sectionName;
+    change.inserted += ']';
+    change.inserted += newLine;
+    change.inserted += keyName;
+    change.inserted += '=';
+    change.inserted += value;
+    change.inserted += newLine;
+    return change;
+}
+
+AnsiString Apply(const AnsiString& fileText, const Change& change) {
+    AnsiString out;
+    out.reserve(fileText.size() - change.removed + change.inserted.size());
+    out.append(fileText, 0, change.at);
+    out += change.inserted;
+    out.append(fileText, change.at + change.removed, AnsiString::npos);
+    return out;
 }
 
 AnsiString Write(const AnsiString& fileText, const AnsiString& section, const AnsiString& key,
                  const AnsiString& value) {
-    const AnsiString sectionName = TrimSpaces(section);
-    const AnsiString keyName = TrimSpaces(key);
-    const char* newLine = NewLineFor(fileText);
-    Place place = Find(fileText, sectionName, keyName);
-
-    AnsiString out;
-    out.reserve(fileText.size() + sectionName.size() + keyName.size() + value.size() + 8);
-
-    if (place.keyFound) {
-        // The line becomes name=value; the name keeps its spelling in the file.
-        const Line& line = place.keyLine;
-        out.append(fileText, 0, line.begin);
-        out.append(fileText, place.keyNameBegin, place.keyNameEnd - place.keyNameBegin);
-        out += '=';
-        out += value;
-        if (line.next > line.end)
-            out.append(fileText, line.end, AnsiString::npos);
-        else
-            out += newLine;  // it was the last line and had no line end
-        return out;
-    }
-
-    if (place.sectionFound) {
-        const Line& after = place.lastLine;
-        out.append(fileText, 0, after.next);
-        if (after.next == after.end) out += newLine;
-        out += keyName;
-        out += '=';
-        out += value;
-        out += newLine;
-        out.append(fileText, after.next, AnsiString::npos);
-        return out;
-    }
-
-    out = fileText;
-    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += newLine;
-    out += '[';
-    out += sectionName;
-    out += ']';
-    out += newLine;
-    out += keyName;
-    out += '=';
-    out += value;
-    out += newLine;
-    return out;
+    return Apply(fileText, WriteChange(fileText, section, key, value));
 }
 
 std::uint32_t CopyOut(const AnsiString& value, char* buffer, std::uint32_t size) {

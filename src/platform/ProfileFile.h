@@ -1,6 +1,7 @@
-// Our own implementation of the profile-file functions, for backends whose
-// system has none (the sim, a Linux desktop). It behaves as the Windows
-// functions do for what a program and a hand-edited file can meet:
+// Our own implementation of the profile-file functions, used on every
+// system (the Windows ones rewrite lines they were not asked to touch). It
+// behaves as the Windows functions do for what a program and a hand-edited
+// file can meet:
 // section and key names match without regard to ASCII case and to blanks
 // around them; values lose their surrounding blanks; the first of duplicate
 // keys wins; a missing file, section or key gives the default; a write
@@ -19,8 +20,26 @@ namespace profile {
 AnsiString Lookup(const AnsiString& fileText, const AnsiString& section, const AnsiString& key,
                   const AnsiString& defaultValue);
 
-// The text of the file after writing key=value into section. Section and
-// key lose their surrounding spaces; the value is written as given.
+// Like Lookup, but tells whether the key is there at all.
+bool Find(const AnsiString& fileText, const AnsiString& section, const AnsiString& key, AnsiString& value);
+
+// What a write does to the text: the bytes [at, at + removed) give way to
+// inserted. It only ever takes out whole lines (with their line ends) and
+// puts in whole lines, at a line's start or at the end of the text, so a
+// caller that keeps each line's bytes in another form can follow it.
+struct Change {
+    std::size_t at = 0;
+    std::size_t removed = 0;
+    AnsiString inserted;
+};
+
+// The change that writing key=value into section makes. Section and key
+// lose their surrounding spaces; the value is written as given.
+Change WriteChange(const AnsiString& fileText, const AnsiString& section, const AnsiString& key,
+                   const AnsiString& value);
+AnsiString Apply(const AnsiString& fileText, const Change& change);
+
+// The text of the file after writing key=value into section.
 AnsiString Write(const AnsiString& fileText, const AnsiString& section, const AnsiString& key,
                  const AnsiString& value);
 

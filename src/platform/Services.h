@@ -4,6 +4,7 @@
 #pragma once
 #include "System.h"
 #include <cstdio>
+#include <string>
 
 struct TNotifyIconData;
 struct TGuid;
@@ -47,12 +48,17 @@ bool WinHelp(THandle owner, const AnsiString& helpFile, unsigned command, std::u
 std::FILE* OpenFile(const AnsiString& path, const char* mode);
 bool DeleteFile(const AnsiString& path, unsigned& error);
 bool DirectoryExists(const AnsiString& path);
-// As the system's profile-file functions.
-std::uint32_t GetPrivateProfileString(const AnsiString& section, const AnsiString& key,
-                                      const AnsiString& defaultValue, char* buffer,
-                                      std::uint32_t size, const AnsiString& path);
-bool WritePrivateProfileString(const AnsiString& section, const AnsiString& key,
-                               const AnsiString& value, const AnsiString& path);
+// Whole files. Missing: no file at the path (nothing there, a folder in
+// its place, or no such folder). Refused: a file is there that the system
+// will not let us read (held open by another program, no access); its
+// reason goes into failure.
+enum class FileRead { Done, Missing, Refused };
+FileRead ReadWholeFile(const AnsiString& path, std::string& bytes, AnsiString& failure);
+// Puts the bytes in the file's place so that the path names, at every
+// moment, the old file or the whole new one: a new file written in the same
+// folder, then moved over the old one. On failure returns false with the
+// system's reason; the old file is as it was and no new file is left.
+bool ReplaceWholeFile(const AnsiString& path, const std::string& bytes, AnsiString& failure);
 
 // User and folders. GetUserName: size in and out, as the system's call;
 // GetWindowsDirectory: returns the length, or the size needed when too small.
@@ -66,6 +72,10 @@ HResult CoCreateInstance(const TGuid& clsid, void* outer, std::uint32_t context,
                          const TGuid& iid, void** object);
 // Code page 932 into UTF-16 units; returns the units written (0 on failure).
 int MultiByteToWideChar(const char* text, char16_t* buffer, int bufferUnits);
+// Whole texts between code page 932 and UTF-16, all or nothing: false when
+// a character has no counterpart or the text is not valid in its encoding.
+bool Cp932ToUtf16(const AnsiString& text, std::u16string& units);
+bool Utf16ToCp932(const std::u16string& units, AnsiString& text);
 
 // Error texts.
 std::uint32_t GetLastError();

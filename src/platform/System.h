@@ -83,6 +83,7 @@ constexpr bool Failed(HResult hr) { return hr < 0; }
 constexpr unsigned ERROR_FILE_NOT_FOUND = 2;
 constexpr unsigned ERROR_PATH_NOT_FOUND = 3;
 constexpr unsigned ERROR_ACCESS_DENIED = 5;
+constexpr unsigned ERROR_SHARING_VIOLATION = 32;
 }  // namespace win
 
 // The program's private message for the notification-area icon.

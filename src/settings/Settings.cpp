@@ -30,6 +30,7 @@ void TForm1::LoadSettings() {
 }
 
 void TForm1::SaveSettings() {
+    // One read and one write: the file is replaced whole, or not at all.
     TIniFile ini(SettingsFileName());
     ini.WriteInteger("Time", "hour", ExitHour);
     ini.WriteInteger("Time", "minute", ExitMinute);
@@ -37,4 +38,5 @@ void TForm1::SaveSettings() {
     ini.WriteBool("Option", "mode1", RadioButton1->Checked());
     ini.WriteBool("Option", "mode2", RadioButton3->Checked());
     ini.WriteBool("Option", "tray", CheckBox1->Checked());
+    ini.UpdateFile();
 }

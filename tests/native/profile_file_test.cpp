@@ -144,6 +144,15 @@ TEST(ProfileFile, BinaryBytesAroundTheSettingsStayAsTheyWere) {
     EXPECT_EQ(Write(zeros, "section1", "key2", "x"), zeros + "key2=x\r\n");
 }
 
+// A line starts there: at the text's start or end, or after a line end
+// (not between the CR and LF of one).
+bool StartsALine(const std::string& text, std::size_t at) {
+    if (at == 0 || at == text.size()) return true;
+    if (at > text.size()) return false;
+    char before = text[at - 1];
+    return before == '\n' || (before == '\r' && text[at] != '\n');
+}
+
 // Random texts biased towards the bytes that mean something; the six
 // settings written into any of them must read back, and writing them again
 // must change nothing.
@@ -166,7 +175,14 @@ TEST(ProfileFile, AnyTextTakesTheSixSettings) {
         std::string values[6];
         for (int i = 0; i < 6; ++i) {
             values[i] = std::to_string(static_cast<int>(next() % 2000) - 1000);
-            written = Write(written, settings[i][0], settings[i][1], values[i]);
+            // Whole lines out, whole lines in, at a line's start or the end:
+            // what lets a UTF-16 file keep the bytes of every other line.
+            const profile::Change change = profile::WriteChange(written, settings[i][0], settings[i][1], values[i]);
+            ASSERT_TRUE(StartsALine(written, change.at)) << i;
+            ASSERT_TRUE(StartsALine(written, change.at + change.removed)) << i;
+            ASSERT_TRUE(!change.inserted.empty() && (change.inserted.back() == '\n' || change.inserted.back() == '\r'));
+            ASSERT_EQ(profile::Apply(written, change), Write(written, settings[i][0], settings[i][1], values[i]));
+            written = profile::Apply(written, change);
         }
         std::string again = written;
         for (int i = 0; i < 6; ++i) {

@@ -3,6 +3,7 @@
 #include "ProgramFixture.h"
 #include "SysUtils.h"
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -336,6 +337,128 @@ TEST_F(SettingsFile, LineEndsAndMissingFinalNewline) {
         Loaded again = StartAndQuit();
         EXPECT_EQ(again.exitHour, 5) << c.name;
         EXPECT_EQ(Settings(), c.after) << c.name;
+    }
+}
+
+// ---- One whole write per close ----
+
+// A literal with its zero bytes.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+std::string Utf16(const std::u16string& units, bool littleEndian, bool withMark = true) {
+    std::string bytes = withMark ? (littleEndian ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (char16_t u : units) {
+        char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        bytes += littleEndian ? lo : hi;
+        bytes += littleEndian ? hi : lo;
+    }
+    return bytes;
+}
+
+// Each file is loaded, armed for 7:08 and quit from the icon's menu: only
+// the six values change (or come in); every other byte stays, in the file's
+// own encoding.
+TEST_F(SettingsFile, AwkwardFilesKeepEverythingButTheSixValues) {
+    const std::string option = "[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n";
+    const std::string time78 = "hour=7\r\nminute=8\r\nExitTimer=30\r\n";
+    struct Row {
+        const char* what;
+        std::string before;
+        std::int32_t loadedHour;
+        std::string after;
+        std::size_t writes;
+    } rows[] = {
+        {"comments, blank lines, blanks around", "; mine  \r\n\r\n   \r\n[Time]\r\n  hour = 5  \r\n\tminute=6\t\r\n"
+         "; between\r\n\r\n" + option, 5,
+         "; mine  \r\n\r\n   \r\n[Time]\r\nhour=7\r\nminute=8\r\nExitTimer=30\r\n; between\r\n\r\n" + option, 1},
+        {"zero bytes, bytes no code page 932 text has, unknown sections",
+         Bytes("\x80\xA0\xFD\xFE\xFF\x81\r\n[Other]\r\nk=a\0b\r\n\0\0\0\r\n[Time]\r\nhour=5\r\n[Tail]\r\nz=\x82\r\n"), 5,
+         Bytes("\x80\xA0\xFD\xFE\xFF\x81\r\n[Other]\r\nk=a\0b\r\n\0\0\0\r\n[Time]\r\n") + time78 +
+             "[Tail]\r\nz=\x82\r\n" + option, 1},
+        {"values that already hold keep their spelling",
+         "[Time]\r\nHour = \"7\"\r\nminute='8'\r\nexittimer=30 \r\n[OPTION]\r\nmode1 = 1\r\nmode2=1\r\ntray=0", 7,
+         "[Time]\r\nHour = \"7\"\r\nminute='8'\r\nexittimer=30 \r\n[OPTION]\r\nmode1 = 1\r\nmode2=1\r\ntray=0", 0},
+        {"lone CR line ends", "[Time]\rhour=5\r[X]\ry=1\r", 5,
+         "[Time]\rhour=7\rminute=8\r\nExitTimer=30\r\n[X]\ry=1\r" + option, 1},
+        {"UTF-16, little endian, with characters code page 932 lacks",
+         Utf16(u"; 設定 \u00A9\r\n[Time]\r\nhour=5\r\n[\u2603]\r\nk=\U0001F600\r\n", true), 5,
+         Utf16(u"; 設定 \u00A9\r\n[Time]\r\nhour=7\r\nminute=8\r\nExitTimer=30\r\n[\u2603]\r\nk=\U0001F600\r\n"
+               u"[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n", true), 1},
+        {"UTF-16, big endian, half a surrogate pair, an odd last byte",
+         Utf16(u"[Time]\nhour=5\nnote=\xDC00\n", false) + "A", 5,
+         Utf16(u"[Time]\nhour=7\nnote=\xDC00\nminute=8\nExitTimer=30\n[Option]\nmode1=1\nmode2=1\ntray=0\n", false) +
+             "A", 1},
+        {"UTF-16 without its mark is bytes to us", Utf16(u"[Time]\r\nhour=5\r\n", true, false), 23,
+         Utf16(u"[Time]\r\nhour=5\r\n", true, false) + "\r\n[Time]\r\n" + time78 + option, 1},
+        {"a UTF-8 mark is bytes too: the first line is no section", "\xEF\xBB\xBF[Time]\r\nhour=5\r\n", 23,
+         "\xEF\xBB\xBF[Time]\r\nhour=5\r\n[Time]\r\n" + time78 + option, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        sim::Reset();
+        WriteSettings(row.before);
+        std::int32_t loaded = -1;
+        Run([&] {
+            loaded = Form1->exitHour();
+            sim::Type(Form1->hour, "7");
+            sim::Type(Form1->minute, "8");
+            Arm();
+            Form1->Exit1->Click();
+        });
+        EXPECT_EQ(loaded, row.loadedHour);
+        EXPECT_TRUE(W().messageBoxes.empty());
+        EXPECT_EQ(Settings(), row.after);
+        EXPECT_EQ(W().fileReplacements.size(), row.writes);
+    }
+}
+
+TEST_F(SettingsFile, ACloseWritesTheFileOnceOrNotAtAll) {
+    StartAndQuit();
+    EXPECT_EQ(W().fileReplacements, std::vector<AnsiString>{sim::SettingsPath()});
+    EXPECT_EQ(Settings(), kDefaults);
+
+    // Nothing changed: the file is not written.
+    W().fileReplacements.clear();
+    StartAndQuit();
+    EXPECT_TRUE(W().fileReplacements.empty());
+    EXPECT_EQ(Settings(), kDefaults);
+
+    // One option changed: one write of the whole file.
+    Run([] {
+        sim::SelectPage(Form1->PageControl1, 1);
+        sim::Click(Form1->CheckBox1);
+        Quit();
+    });
+    EXPECT_EQ(W().fileReplacements.size(), 1u);
+    EXPECT_EQ(Settings(), "[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=30\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=1\r\n");
+}
+
+// A write that cannot be made leaves the old file whole and nothing beside it.
+TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileAndNothingElse) {
+    const std::string before = "[Time]\r\nhour=5\r\n";
+    const AnsiString folder = ExtractFilePath(sim::SettingsPath());
+    struct Row {
+        const char* what;
+        AnsiString refusing;
+    } rows[] = {{"read-only file", sim::SettingsPath()}, {"folder that takes no new file", folder}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        sim::Reset();
+        WriteSettings(before);
+        W().readOnly.insert(row.refusing);
+        int code = -1;
+        StartAndQuit(&code);
+        EXPECT_EQ(code, 0);
+        ASSERT_EQ(W().messageBoxes.size(), 1u);
+        EXPECT_EQ(LastBox().text, WriteFailureText());
+        EXPECT_EQ(Settings(), before);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(sim::HostPath(folder)))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"Velmora.ini"});
     }
 }
 

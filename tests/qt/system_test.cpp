@@ -300,6 +300,7 @@ TEST_F(BackendFiles, SettingsLiveInTheUsersConfigurationFolderMadeOnTheFirstWrit
         ini.WriteInteger("Time", "hour", 7);
         ini.WriteBool("Option", "mode1", true);
         EXPECT_EQ(ini.ReadInteger("Time", "hour", 23), 7);
+        ini.UpdateFile();
     }
     struct stat info {};
     ASSERT_EQ(stat((config + "/velmora").toUtf8().constData(), &info), 0);
@@ -330,6 +331,7 @@ TEST_F(BackendFiles, AWriteThatFailsNamesTheRealPathAndLeavesWhatWasThere) {
         TIniFile ini(path.toStdString());
         try {
             ini.WriteInteger("Time", "hour", 7);
+            ini.UpdateFile();
             ADD_FAILURE() << "written: " << path.toStdString();
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), path.toStdString() + " に書き込めません");

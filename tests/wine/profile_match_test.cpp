@@ -1,23 +1,18 @@
 // The table of profile-file cases (tests/data/profile_cases.txt), run against
-// the system's own profile functions through the win32 backend, so that our
-// portable implementation and the system are held to the same answers.
-// Also the settings-file class on real files: the integer read rule and a
-// write the system refuses.
+// the system's own profile functions, so that our portable implementation
+// (which the program uses, on every system) and the system are held to the
+// same answers. Also the settings-file class on real files: the integer
+// read rule, what the system reads of what it writes, and writes the system
+// refuses.
 #include "../native/ProfileCases.h"
+#include "RealFiles.h"
 
 #include "Exceptions.h"
 #include "IniFiles.h"
-#include "Services.h"
-#include "Text_win.h"
-#include "Windows_win.h"
-
-#include <gtest/gtest.h>
+#include "SysUtils.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #ifndef VELMORA_PROFILE_CASES
 #error "VELMORA_PROFILE_CASES must name the table of profile-file cases"
@@ -31,76 +26,32 @@ bool UnderWine() {
     return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-// A folder of our own under the system's temporary folder, with a Japanese
-// name so that every path goes through the code page 932 conversions.
-class ProfileMatch : public ::testing::Test {
+class ProfileMatch : public RealFiles {
 protected:
-    void SetUp() override {
-        wchar_t temp[MAX_PATH + 1];
-        DWORD n = ::GetTempPathW(MAX_PATH + 1, temp);
-        ASSERT_GT(n, 0u);
-        ASSERT_LE(n, static_cast<DWORD>(MAX_PATH));
-        AnsiString base = win32::NarrowPath(std::wstring(temp, n));
-        if (base.back() != '\\') base += '\\';
-        dir_ = base + "ベルモラ 設定 " + std::to_string(::GetCurrentProcessId()) + "\\";
-        ASSERT_TRUE(::CreateDirectoryW(win32::Widen(dir_).c_str(), nullptr) ||
-                    ::GetLastError() == ERROR_ALREADY_EXISTS)
-            << dir_;
-    }
-
-    void TearDown() override {
-        for (const AnsiString& path : made_) {
-            std::wstring wide = win32::Widen(path);
-            ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
-            ::DeleteFileW(wide.c_str());
-        }
-        ::RemoveDirectoryW(win32::Widen(dir_).c_str());
-    }
-
-    // A file that did not exist before in this process, holding text: the
-    // system may keep files it has read, so a name is never used twice.
-    AnsiString NewFile(const std::string& text, const AnsiString& name = "") {
-        AnsiString path = dir_ + (name.empty() ? "設定" + std::to_string(made_.size()) + ".ini" : name);
-        made_.push_back(path);
-        WriteBytes(path, text);
-        return path;
-    }
-
-    static void WriteBytes(const AnsiString& path, const std::string& text) {
-        std::FILE* f = sys::OpenFile(path, "wb");
-        ASSERT_NE(f, nullptr) << path;
-        EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
-        EXPECT_EQ(std::fclose(f), 0);
-    }
-
-    static std::string ReadBytes(const AnsiString& path) {
-        std::FILE* f = sys::OpenFile(path, "rb");
-        if (!f) return "<cannot open " + path + ">";
-        std::string text;
-        char chunk[4096];
-        std::size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
-        std::fclose(f);
-        return text;
-    }
-
-    // One look-up into a buffer of the settings class's size; the value
-    // must end in a zero right after the count returned.
+    // One look-up through the system into a buffer of the settings class's
+    // size; the value must end in a zero right after the count returned.
     static std::string Get(const AnsiString& path, const std::string& section, const std::string& key,
                            const std::string& defaultValue) {
-        char buffer[1025];
-        std::memset(buffer, '#', sizeof buffer);
-        std::uint32_t n = sys::GetPrivateProfileString(section, key, defaultValue, buffer, 1024, path);
+        std::vector<wchar_t> buffer(1025, L'#');
+        DWORD n = ::GetPrivateProfileStringW(win32::Widen(section).c_str(), win32::Widen(key).c_str(),
+                                             win32::Widen(defaultValue).c_str(), buffer.data(), 1024,
+                                             win32::Widen(path).c_str());
         EXPECT_LT(n, 1024u);
         if (n >= 1024u) return "<count " + std::to_string(n) + ">";
-        EXPECT_EQ(buffer[n], '\0');
-        return std::string(buffer, n);
+        EXPECT_EQ(buffer[n], L'\0');
+        return win32::Narrow(buffer.data(), static_cast<int>(n));
+    }
+
+    static bool Put(const AnsiString& path, const std::string& section, const std::string& key,
+                    const std::string& value) {
+        return ::WritePrivateProfileStringW(win32::Widen(section).c_str(), win32::Widen(key).c_str(),
+                                            win32::Widen(value).c_str(), win32::Widen(path).c_str()) != FALSE;
     }
 
     // Each write the system refuses raises Exception naming the file; the
-    // file, and what reads from it, stay as they were.
-    static void CheckRefusedWrites(const AnsiString& path) {
-        TIniFile ini(path);
+    // file, and what reads from it, stay as they were, and nothing is left
+    // beside it.
+    void CheckRefusedWrites(const AnsiString& path) {
         const struct {
             const char* what;
             const char* section;
@@ -110,26 +61,30 @@ protected:
             {"a new key", "Time", "minute"},
             {"a new section", "Option", "tray"},
         };
+        const std::vector<AnsiString> before = FolderEntries();
         for (const auto& w : writes) {
             SCOPED_TRACE(w.what);
+            TIniFile ini(path);
+            EXPECT_FALSE(ini.Unreadable());
+            ini.WriteInteger(w.section, w.key, 5);
+            EXPECT_TRUE(ini.Modified());
             AnsiString message = "<no exception>";
             try {
-                ini.WriteInteger(w.section, w.key, 5);
+                ini.UpdateFile();
             } catch (const Exception& e) {
                 message = e.Message();
             }
             EXPECT_EQ(message, path + " に書き込めません");
             EXPECT_EQ(ReadBytes(path), kRefusedText);
+            EXPECT_EQ(FolderEntries(), before);
         }
-        EXPECT_EQ(ini.ReadInteger("Time", "hour", 0), 21);
-        EXPECT_EQ(ini.ReadInteger("Time", "minute", 0), 0);
-        EXPECT_EQ(ini.ReadInteger("Option", "tray", 0), 0);
+        TIniFile again(path);
+        EXPECT_EQ(again.ReadInteger("Time", "hour", 0), 21);
+        EXPECT_EQ(again.ReadInteger("Time", "minute", 0), 0);
+        EXPECT_EQ(again.ReadInteger("Option", "tray", 0), 0);
     }
 
     static const std::string kRefusedText;
-
-    AnsiString dir_;
-    std::vector<AnsiString> made_;
 };
 
 const std::string ProfileMatch::kRefusedText = "[Time]\r\nhour=21\r\n";
@@ -152,7 +107,7 @@ TEST_F(ProfileMatch, EveryCaseOfTheTableHoldsForTheSystem) {
                 EXPECT_EQ(Get(path, step.section, step.key, step.argument), expected);
                 continue;
             }
-            EXPECT_TRUE(sys::WritePrivateProfileString(step.section, step.key, step.argument, path));
+            EXPECT_TRUE(Put(path, step.section, step.key, step.argument));
             std::string after = ReadBytes(path);
             EXPECT_EQ(after, expected);
             // Later steps start from the file as it should be.
@@ -161,8 +116,8 @@ TEST_F(ProfileMatch, EveryCaseOfTheTableHoldsForTheSystem) {
     }
 }
 
-// The value texts of the integer read rule, written and read back by the
-// settings class through the system.
+// The value texts of the integer read rule, written by the settings class
+// and read back by it from the disk, and by the system as the same texts.
 TEST_F(ProfileMatch, IntegerReadRuleOnRealFiles) {
     const struct {
         const char* text;
@@ -173,13 +128,18 @@ TEST_F(ProfileMatch, IntegerReadRuleOnRealFiles) {
         {"2147483648", 23}, {"-2147483648", 23}, {"$FFFFFFFF", -1},  {"-7", -7},   {"2147483647", 2147483647},
     };
     AnsiString path = NewFile("");
+    {
+        TIniFile ini(path);
+        for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i)
+            ini.WriteString("Option", "k" + std::to_string(i), rows[i].text);
+        ini.UpdateFile();
+    }
     TIniFile ini(path);
-    for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i)
-        ini.WriteString("Option", "k" + std::to_string(i), rows[i].text);
     for (std::size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
         SCOPED_TRACE(std::string("'") + rows[i].text + "'");
         const AnsiString key = "k" + std::to_string(i);
         EXPECT_EQ(ini.ReadString("Option", key, "none"), rows[i].text);
+        EXPECT_EQ(Get(path, "Option", key, "none"), rows[i].text);
         EXPECT_EQ(ini.ReadInteger("Option", key, 23), rows[i].value);
     }
     EXPECT_EQ(ini.ReadInteger("Option", "missing", 23), 23);

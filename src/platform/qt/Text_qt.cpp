@@ -1,4 +1,5 @@
 #include "Text_qt.h"
+#include "Services.h"
 #include <QByteArray>
 #include <cerrno>
 #include <iconv.h>
@@ -81,3 +82,42 @@ AnsiString Narrow(const QString& text, bool* lossy) {
 }
 
 }  // namespace qtbackend
+
+namespace {
+// All of the input or nothing, as the file text needs for its exact round trips.
+bool Whole(iconv_t cd, const char* data, std::size_t size, std::string& out) {
+    out.clear();
+    if (size == 0) return true;
+    if (!qtbackend::Usable(cd)) return false;
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    out.resize(size * 2 + 16);
+    char* in = const_cast<char*>(data);
+    char* to = &out[0];
+    std::size_t inLeft = size, outLeft = out.size();
+    if (::iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) return false;
+    out.resize(out.size() - outLeft);
+    return true;
+}
+}  // namespace
+
+bool sys::Cp932ToUtf16(const AnsiString& text, std::u16string& units) {
+    static const iconv_t cd = qtbackend::Converter("UTF-16LE", "CP932");
+    std::string bytes;
+    if (!Whole(cd, text.data(), text.size(), bytes)) return false;
+    units.assign(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                         (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    return true;
+}
+
+bool sys::Utf16ToCp932(const std::u16string& units, AnsiString& text) {
+    static const iconv_t cd = qtbackend::Converter("CP932", "UTF-16LE");
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (char16_t u : units) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    return Whole(cd, bytes.data(), bytes.size(), text);
+}

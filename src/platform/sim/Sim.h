@@ -63,8 +63,9 @@ struct World {
     bool userNameAvailable = true;
     AnsiString windowsDir = "C:\\WINDOWS";
     AnsiString startupFolder = "C:\\Users\\taro\\Start Menu\\Programs\\Startup";
-    std::set<AnsiString> readOnly;    // Windows paths that refuse writes and deletes
+    std::set<AnsiString> readOnly;    // Windows paths that refuse writes and deletes (a folder: new files in it)
     std::set<AnsiString> unreadable;  // Windows paths that refuse to be opened for reading
+    std::uint32_t unreadableError = win::ERROR_SHARING_VIOLATION;  // what reading them says
 
     // Shell, tray, help, shutdown.
     bool helpAvailable = false;
@@ -84,6 +85,7 @@ struct World {
     std::vector<HelpCall> helpCalls;
     std::vector<ShellCall> shellCalls;
     std::vector<unsigned> shutdownRequests;
+    std::vector<AnsiString> fileReplacements;  // files written whole, in order
     std::vector<AnsiString> shellLinkCalls;
     std::vector<THandle> foregroundCalls;
     bool taskbarButtonVisible = false;

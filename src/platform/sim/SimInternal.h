@@ -34,6 +34,7 @@ struct Internals {
     THandle nextHandle = 0x100;
     std::vector<SimPeer*> peers;
     std::vector<std::size_t> openBoxes;  // indices into the recorded boxes, innermost last
+    unsigned tempFiles = 0;
 };
 Internals& internals();
 

@@ -189,26 +189,49 @@ bool DirectoryExists(const AnsiString& path) {
     return !host.empty() && fs::is_directory(host, ec);
 }
 
-std::uint32_t GetPrivateProfileString(const AnsiString& section, const AnsiString& key, const AnsiString& defaultValue,
-                                      char* buffer, std::uint32_t size, const AnsiString& path) {
-    std::string text;
-    AnsiString value = defaultValue;
-    if (ReadHostText(sim::HostPath(path), text)) value = profile::Lookup(text, section, key, defaultValue);
-    return profile::CopyOut(value, buffer, size);
-}
-
-bool WritePrivateProfileString(const AnsiString& section, const AnsiString& key, const AnsiString& value,
-                               const AnsiString& path) {
+FileRead ReadWholeFile(const AnsiString& path, std::string& bytes, AnsiString& failure) {
     std::string host = sim::HostPath(path);
     std::error_code ec;
-    if (host.empty() || IsReadOnly(path) || fs::is_directory(host, ec)) return false;
-    if (!fs::is_directory(fs::path(host).parent_path(), ec)) return false;
-    std::string text;
-    ReadHostText(host, text);
-    std::ofstream out(host, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << profile::Write(text, section, key, value);
-    return static_cast<bool>(out);
+    if (host.empty() || !fs::is_regular_file(host, ec)) return FileRead::Missing;
+    if (world().unreadable.count(path)) {
+        failure = SystemErrorText(world().unreadableError);
+        return FileRead::Refused;
+    }
+    ReadHostText(host, bytes);
+    return FileRead::Done;
+}
+
+bool ReplaceWholeFile(const AnsiString& path, const std::string& bytes, AnsiString& failure) {
+    const std::string host = sim::HostPath(path);
+    const AnsiString folder = sim::ExtractDirectory(path);
+    std::error_code ec;
+    if (host.empty() || !fs::is_directory(fs::path(host).parent_path(), ec)) {
+        failure = SystemErrorText(win::ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    // The new file goes beside the old one, so the move is a rename.
+    if (IsReadOnly(folder)) {
+        failure = SystemErrorText(win::ERROR_ACCESS_DENIED);
+        return false;
+    }
+    const std::string temp = (fs::path(host).parent_path() / ("vel" + std::to_string(++internals().tempFiles) + ".tmp")).string();
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        if (!out) {
+            fs::remove(temp, ec);
+            failure = SystemErrorText(win::ERROR_ACCESS_DENIED);
+            return false;
+        }
+    }
+    // A read-only file, or a folder in its place, is not replaced.
+    if (IsReadOnly(path) || fs::is_directory(host, ec) || std::rename(temp.c_str(), host.c_str()) != 0) {
+        fs::remove(temp, ec);
+        failure = SystemErrorText(win::ERROR_ACCESS_DENIED);
+        return false;
+    }
+    world().fileReplacements.push_back(path);
+    return true;
 }
 
 bool GetUserName(char* buffer, std::uint32_t& size) {
@@ -243,6 +266,43 @@ int MultiByteToWideChar(const char* text, char16_t* buffer, int bufferUnits) {
     iconv_close(cd);
     if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return 0;
     return static_cast<int>((static_cast<std::size_t>(bufferUnits) * 2 - outLeft) / 2);
+}
+
+namespace {
+// All of the input or nothing: any character iconv cannot take fails.
+bool Convert(const char* to, const char* from, const char* in, std::size_t inBytes, std::string& out) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    out.assign(inBytes * 2 + 8, '\0');
+    char* source = const_cast<char*>(in);
+    char* target = &out[0];
+    std::size_t inLeft = inBytes, outLeft = out.size();
+    std::size_t rc = iconv(cd, &source, &inLeft, &target, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return false;
+    out.resize(out.size() - outLeft);
+    return true;
+}
+}  // namespace
+
+bool Cp932ToUtf16(const AnsiString& text, std::u16string& units) {
+    std::string bytes;
+    if (!Convert("UTF-16LE", "CP932", text.data(), text.size(), bytes)) return false;
+    units.assign(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                         (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    return true;
+}
+
+bool Utf16ToCp932(const std::u16string& units, AnsiString& text) {
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (char16_t u : units) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    return Convert("CP932", "UTF-16LE", bytes.data(), bytes.size(), text);
 }
 
 std::uint32_t GetLastError() { return 0; }

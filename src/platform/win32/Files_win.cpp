@@ -1,10 +1,9 @@
-// Files and the profile-file functions, by their wide entry points.
+// Files, by their wide entry points.
 #include "Services.h"
 #include "SysUtils.h"
 #include "Text_win.h"
 #include "Windows_win.h"
-#include <cstring>
-#include <vector>
+#include <algorithm>
 
 std::FILE* sys::OpenFile(const AnsiString& path, const char* mode) {
     return ::_wfopen(win32::Widen(path).c_str(), win32::Widen(mode).c_str());
@@ -24,24 +23,75 @@ bool sys::DirectoryExists(const AnsiString& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::uint32_t sys::GetPrivateProfileString(const AnsiString& section, const AnsiString& key,
-                                           const AnsiString& defaultValue, char* buffer, std::uint32_t size,
-                                           const AnsiString& path) {
-    if (size == 0) return 0;
-    // Every character takes at least one byte, so this many units always
-    // gives enough bytes to fill the caller's buffer.
-    std::vector<wchar_t> wide(size);
-    DWORD units = ::GetPrivateProfileStringW(win32::Widen(section).c_str(), win32::Widen(key).c_str(),
-                                             win32::Widen(defaultValue).c_str(), wide.data(), size,
-                                             win32::Widen(path).c_str());
-    AnsiString value = TruncateOnCharBoundary(win32::Narrow(wide.data(), static_cast<int>(units)), size - 1);
-    std::memcpy(buffer, value.data(), value.size());
-    buffer[value.size()] = '\0';
-    return static_cast<std::uint32_t>(value.size());
+sys::FileRead sys::ReadWholeFile(const AnsiString& path, std::string& bytes, AnsiString& failure) {
+    const std::wstring wide = win32::Widen(path);
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FileRead::Missing;
+    // Shared every way: reading must not disturb anyone else who has it open.
+    HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME)
+            return FileRead::Missing;
+        failure = SystemErrorText(error);
+        return FileRead::Refused;
+    }
+    bytes.clear();
+    char chunk[64 * 1024];
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+            failure = SystemErrorText(::GetLastError());
+            ::CloseHandle(file);
+            return FileRead::Refused;
+        }
+        if (got == 0) break;
+        bytes.append(chunk, got);
+    }
+    ::CloseHandle(file);
+    return FileRead::Done;
 }
 
-bool sys::WritePrivateProfileString(const AnsiString& section, const AnsiString& key, const AnsiString& value,
-                                    const AnsiString& path) {
-    return ::WritePrivateProfileStringW(win32::Widen(section).c_str(), win32::Widen(key).c_str(),
-                                        win32::Widen(value).c_str(), win32::Widen(path).c_str()) != FALSE;
+namespace {
+bool WriteAll(HANDLE file, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20)), written = 0;
+        if (!::WriteFile(file, bytes.data() + done, part, &written, nullptr) || written == 0) return false;
+        done += written;
+    }
+    return true;
+}
+}  // namespace
+
+bool sys::ReplaceWholeFile(const AnsiString& path, const std::string& bytes, AnsiString& failure) {
+    const std::wstring target = win32::Widen(path);
+    // Beside the old file, so the move is a rename within one folder and
+    // the file is the old or the new one at every moment.
+    std::wstring temp;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    DWORD error = ERROR_SUCCESS;
+    for (unsigned attempt = 0; attempt < 16 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        wchar_t suffix[32];
+        wsprintfW(suffix, L".%lx-%u.tmp", ::GetCurrentProcessId(), attempt);
+        temp = target + suffix;
+        file = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        error = ::GetLastError();
+        if (file == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        failure = SystemErrorText(error);
+        return false;
+    }
+    // On the disk before it takes the old file's place.
+    bool written = WriteAll(file, bytes) && ::FlushFileBuffers(file);
+    error = ::GetLastError();
+    ::CloseHandle(file);
+    if (written && ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    if (written) error = ::GetLastError();
+    ::DeleteFileW(temp.c_str());
+    failure = SystemErrorText(error);
+    return false;
 }

@@ -54,3 +54,29 @@ int sys::MultiByteToWideChar(const char* text, char16_t* buffer, int bufferUnits
     return ::MultiByteToWideChar(win32::kCodePage, MB_ERR_INVALID_CHARS, text, -1, reinterpret_cast<wchar_t*>(buffer),
                                  bufferUnits);
 }
+
+bool sys::Cp932ToUtf16(const AnsiString& text, std::u16string& units) {
+    units.clear();
+    if (text.empty()) return true;
+    const int size = static_cast<int>(text.size());
+    int n = ::MultiByteToWideChar(win32::kCodePage, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+    if (n <= 0) return false;
+    units.resize(static_cast<std::size_t>(n));
+    return ::MultiByteToWideChar(win32::kCodePage, MB_ERR_INVALID_CHARS, text.data(), size,
+                                 reinterpret_cast<wchar_t*>(&units[0]), n) == n;
+}
+
+bool sys::Utf16ToCp932(const std::u16string& units, AnsiString& text) {
+    text.clear();
+    if (units.empty()) return true;
+    const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
+    const int size = static_cast<int>(units.size());
+    // No best fit: a look-alike is not the character.
+    BOOL usedDefault = FALSE;
+    int n = ::WideCharToMultiByte(win32::kCodePage, WC_NO_BEST_FIT_CHARS, wide, size, nullptr, 0, nullptr, &usedDefault);
+    if (n <= 0 || usedDefault) return false;
+    text.resize(static_cast<std::size_t>(n));
+    return ::WideCharToMultiByte(win32::kCodePage, WC_NO_BEST_FIT_CHARS, wide, size, &text[0], n, nullptr,
+                                 &usedDefault) == n &&
+           !usedDefault;
+}

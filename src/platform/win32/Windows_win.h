@@ -8,8 +8,6 @@
 #include <shellapi.h>
 
 #undef DeleteFile
-#undef GetPrivateProfileString
-#undef WritePrivateProfileString
 #undef GetUserName
 #undef GetWindowsDirectory
 #undef MessageBox

@@ -34,6 +34,7 @@ std::wstring JoinPath(const std::wstring& dir, const std::wstring& name);
 std::wstring OwnExe();
 bool FileExists(const std::wstring& path);
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
+std::string ReadBytes(const std::wstring& path);  // empty when it cannot be read
 bool CopyFileTo(const std::wstring& from, const std::wstring& to);
 // Adds a line to a UTF-8 file, flushed at once: how helper processes report.
 void AppendLine(const std::wstring& path, const std::wstring& line);

@@ -617,6 +617,62 @@ void UnwritableSettings() {
     }
 }
 
+// A big settings file looked at from outside all through a quit: it is
+// there every time, never shorter than before, and then holds the values.
+struct SizeWatch {
+    std::wstring path;
+    unsigned long long smallest = ~0ull;
+    unsigned looks = 0, missing = 0;
+    volatile LONG stop = 0;
+};
+
+DWORD WINAPI WatchSize(void* data) {
+    auto* watch = static_cast<SizeWatch*>(data);
+    while (!watch->stop) {
+        // By name only: an open handle would itself keep the file from being replaced.
+        WIN32_FILE_ATTRIBUTE_DATA info;
+        if (!GetFileAttributesExW(watch->path.c_str(), GetFileExInfoStandard, &info)) {
+            ++watch->missing;
+            continue;
+        }
+        unsigned long long size = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        if (size < watch->smallest) watch->smallest = size;
+        ++watch->looks;
+    }
+    return 0;
+}
+
+void LargeSettingsQuit() {
+    AppFolder folder;
+    std::string junk;
+    while (junk.size() < (3u << 20)) junk += "; kept by hand: this line is none of Velmora's business\r\n";
+    const std::string text = junk + "[Time]\r\nhour=$08\r\n";
+    folder.WriteSettings(text);
+    Velmora v(folder);
+    if (!v.Start() || !v.WaitForm()) return;
+    ExpectEq(v.Text("hour"), L"8", L"hour loaded from behind 3 MB of other lines");
+    SizeWatch watch;
+    watch.path = folder.Settings();
+    HANDLE watcher = CreateThread(nullptr, 0, WatchSize, &watch, 0, nullptr);
+    Pause(200);
+    Click(v.Control("BitBtn3"));
+    ExpectExit(v, 20000, L"ソフトの終了");
+    Pause(200);
+    InterlockedExchange(&watch.stop, 1);
+    WaitForSingleObject(watcher, INFINITE);
+    CloseHandle(watcher);
+    Expect(watch.looks > 0 && watch.missing == 0,
+           Fmt(L"the file was there each of %u looks during the quit (missing %u times)", watch.looks, watch.missing));
+    Expect(watch.smallest >= text.size(),
+           Fmt(L"never shorter than before: at least %llu bytes, it had %u", watch.smallest,
+               static_cast<unsigned>(text.size())));
+    std::string after = ReadBytes(folder.Settings());
+    Expect(after.compare(0, junk.size(), junk) == 0, L"the other lines kept as they were");
+    Expect(after.substr(junk.size()) ==
+               "[Time]\r\nhour=8\r\nminute=59\r\nExitTimer=30\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n",
+           L"the six values after them: " + Quoted(std::wstring(after.begin() + static_cast<long>(std::min(after.size(), junk.size())), after.end())));
+}
+
 // The live window against the designed table, then two keys.
 void Window() {
     AppFolder folder;
@@ -930,6 +986,7 @@ const Scenario kScenarios[] = {
     {L"autostart_refused", AutoStartRefused},
     {L"unopenable_help", UnopenableHelp},
     {L"unwritable_settings", UnwritableSettings},
+    {L"large_settings_quit", LargeSettingsQuit},
     {L"window", Window},
     {L"pictures", Pictures},
     {L"menu_reader", MenuReader},

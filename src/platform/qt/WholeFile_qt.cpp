@@ -1,9 +1,8 @@
-// The profile-file functions over our own reader and writer. A write makes
-// the folders the file needs (the settings folder does not exist before
-// the first write) and replaces the file in one step, so a machine that
-// powers off as the settings are written finds the old file or the new.
+// Whole files. A write makes the folders the file needs (the settings
+// folder does not exist before the first write) and replaces the file in
+// one step, so a machine that powers off as the settings are written finds
+// the old file or the new.
 #include "Errors_qt.h"
-#include "ProfileFile.h"
 #include "Services.h"
 #include "SystemPath_qt.h"
 #include <cerrno>
@@ -15,24 +14,17 @@
 #include <unistd.h>
 
 namespace {
-bool ReadAll(const std::string& path, std::string& text) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
+// False with errno when the file cannot be opened or read.
+bool ReadAll(int fd, std::string& text) {
     text.clear();
-    char buffer[4096];
+    char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) return false;
+        if (n == 0) return true;
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    return true;
 }
 
 // Every missing folder above the file, private to the user as the
@@ -85,30 +77,33 @@ bool ReplaceFile(std::string path, const std::string& text) {
 }
 }  // namespace
 
-std::uint32_t sys::GetPrivateProfileString(const AnsiString& section, const AnsiString& key,
-                                           const AnsiString& defaultValue, char* buffer, std::uint32_t size,
-                                           const AnsiString& path) {
-    std::string text;
-    AnsiString value = defaultValue;
-    if (ReadAll(qtbackend::SystemPath(path), text)) value = profile::Lookup(text, section, key, defaultValue);
-    return profile::CopyOut(value, buffer, size);
+sys::FileRead sys::ReadWholeFile(const AnsiString& path, std::string& bytes, AnsiString& failure) {
+    const std::string system = qtbackend::SystemPath(path);
+    struct stat info {};
+    // Nothing there, no such folder, or a folder in the file's place: no file.
+    if (system.empty() || ::stat(system.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return FileRead::Missing;
+    // Not held up by a pipe or a device in the file's place: those are no file to read.
+    int fd = S_ISREG(info.st_mode) ? ::open(system.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+    int error = S_ISREG(info.st_mode) ? errno : EINVAL;
+    if (fd >= 0) {
+        bool read = ReadAll(fd, bytes);
+        error = errno;
+        ::close(fd);
+        if (read) return FileRead::Done;
+    }
+    if (error == ENOENT || error == ENOTDIR) return FileRead::Missing;
+    qtbackend::NoteError(error);
+    failure = SystemErrorText(qtbackend::ErrorFromErrno(error));
+    return FileRead::Refused;
 }
 
-bool sys::WritePrivateProfileString(const AnsiString& section, const AnsiString& key, const AnsiString& value,
-                                    const AnsiString& path) {
+bool sys::ReplaceWholeFile(const AnsiString& path, const std::string& bytes, AnsiString& failure) {
     std::string system = qtbackend::SystemPath(path);
-    if (system.empty() || system.back() == '/' || !MakeFoldersFor(system)) {
-        qtbackend::NoteError(errno);
+    if (system.empty() || system.back() == '/' || !MakeFoldersFor(system) || !ReplaceFile(system, bytes)) {
+        int error = system.empty() || system.back() == '/' ? EISDIR : errno;
+        qtbackend::NoteError(error);
+        failure = SystemErrorText(qtbackend::ErrorFromErrno(error));
         return false;
     }
-    std::string text;
-    struct stat info {};
-    // A file that is there but cannot be read must not be replaced by one key.
-    if (!ReadAll(system, text) && ::stat(system.c_str(), &info) == 0) {
-        qtbackend::NoteError(S_ISDIR(info.st_mode) ? EISDIR : EACCES);
-        return false;
-    }
-    if (ReplaceFile(system, profile::Write(text, section, key, value))) return true;
-    qtbackend::NoteError(errno);
-    return false;
+    return true;
 }

@@ -1,0 +1,93 @@
+// Any bytes as a settings file, seen through the file text that keeps a
+// UTF-16 file's encoding: untouched, it gives back the very bytes; with the
+// six settings written, it gives bytes that read back with those values,
+// every other key reading as before; writing them again changes nothing.
+#include "ProfileText.h"
+#include "Services.h"
+#include "SysUtils.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iconv.h>
+#include <string>
+
+// The two conversions the file text needs, as the simulated system makes them.
+namespace {
+bool Convert(const char* to, const char* from, const std::string& in, std::string& out) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    out.assign(in.size() * 2 + 8, '\0');
+    char* source = const_cast<char*>(in.data());
+    char* target = &out[0];
+    std::size_t inLeft = in.size(), outLeft = out.size();
+    std::size_t rc = iconv(cd, &source, &inLeft, &target, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return false;
+    out.resize(out.size() - outLeft);
+    return true;
+}
+}  // namespace
+
+namespace sys {
+bool Cp932ToUtf16(const AnsiString& text, std::u16string& units) {
+    std::string bytes;
+    if (!Convert("UTF-16LE", "CP932", text, bytes)) return false;
+    units.assign(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                         (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    return true;
+}
+bool Utf16ToCp932(const std::u16string& units, AnsiString& text) {
+    std::string bytes;
+    for (char16_t u : units) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    return Convert("CP932", "UTF-16LE", bytes, text);
+}
+}  // namespace sys
+
+namespace {
+
+void Fail(const char* what) {
+    std::fprintf(stderr, "profile_text_fuzz: %s\n", what);
+    std::abort();
+}
+
+const char* const kSettings[][2] = {{"Time", "hour"},    {"Time", "minute"}, {"Time", "ExitTimer"},
+                                    {"Option", "mode1"}, {"Option", "mode2"}, {"Option", "tray"}};
+const char* const kOthers[][2] = {{"Time", "second"}, {"option", "MODE3"}, {"", "hour"}, {"x", "tray"}};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    profile::FileText file(bytes);
+    std::string out;
+    if (!file.Bytes(out) || out != bytes) Fail("an untouched file does not give back its bytes");
+
+    std::string before[4];
+    for (int i = 0; i < 4; ++i) before[i] = profile::Lookup(file.Text(), kOthers[i][0], kOthers[i][1], "missing");
+    AnsiString values[6];
+    for (int i = 0; i < 6; ++i) {
+        values[i] = IntToStr(static_cast<std::int32_t>(size * 7919u + static_cast<unsigned>(i) * 104729u) - 5000);
+        file.Apply(profile::WriteChange(file.Text(), kSettings[i][0], kSettings[i][1], values[i]));
+    }
+    std::string written;
+    if (!file.Bytes(written)) Fail("the six settings have no form in the file's encoding");
+
+    profile::FileText again(written);
+    for (int i = 0; i < 6; ++i)
+        if (profile::Lookup(again.Text(), kSettings[i][0], kSettings[i][1], "missing") != values[i])
+            Fail("a written setting does not read back from the bytes");
+    for (int i = 0; i < 4; ++i)
+        if (profile::Lookup(again.Text(), kOthers[i][0], kOthers[i][1], "missing") != before[i])
+            Fail("a key that was not written reads differently from the bytes");
+    for (int i = 0; i < 6; ++i) again.Apply(profile::WriteChange(again.Text(), kSettings[i][0], kSettings[i][1], values[i]));
+    std::string twice;
+    if (!again.Bytes(twice) || twice != written) Fail("writing the same values again changed the bytes");
+    return 0;
+}

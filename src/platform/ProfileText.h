@@ -1,0 +1,48 @@
+// A settings file's bytes as the profile functions see them, and the bytes
+// to write back after their changes, in the file's own encoding.
+//
+// A file that starts with a UTF-16 byte order mark (either byte order) is
+// seen in code page 932, line by line. A line with no exact code page 932
+// form is seen with its ASCII characters as they are and the byte 0xFF for
+// each other UTF-16 unit: its structure (brackets, '=', ';', blanks) reads
+// as the system would read it, and a name with such a character matches no
+// name the program uses. Every line a change does not touch goes back with
+// the bytes it had; so does a last odd byte. Any other file (one in UTF-16
+// without the mark, or in UTF-8 with one, too) is seen as its bytes.
+#pragma once
+#include "ProfileFile.h"
+#include <string>
+#include <vector>
+
+namespace profile {
+
+class FileText {
+public:
+    FileText() = default;  // no file yet: empty, in bytes
+    explicit FileText(const std::string& bytes);
+
+    const AnsiString& Text() const { return text_; }
+    void Apply(const Change& change);
+    // The file's bytes for the text as it now stands. False when a changed
+    // line has no form in the file's encoding (nothing the program writes).
+    bool Bytes(std::string& bytes) const;
+
+private:
+    enum class Encoding { Bytes, Utf16Le, Utf16Be };
+    // A stretch of text_, with the file's bytes for it when it is a line
+    // as read; a stretch made by changes is encoded when written.
+    struct Piece {
+        std::size_t size = 0;
+        std::string raw;
+        bool kept = false;
+    };
+
+    void ReadUtf16(const std::string& bytes);
+
+    Encoding encoding_ = Encoding::Bytes;
+    AnsiString text_;
+    std::vector<Piece> pieces_;  // UTF-16 only; together they cover text_
+    std::string tail_;           // UTF-16 only: an odd last byte, kept last
+};
+
+}  // namespace profile

@@ -1,0 +1,183 @@
+// The settings-file class on real files under the system: a file it may not
+// read, a file kept in UTF-16, and a replacement that a reader polling the
+// file never sees half done.
+#include "RealFiles.h"
+
+#include "Exceptions.h"
+#include "IniFiles.h"
+#include "SysUtils.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+class IniFile : public RealFiles {
+protected:
+    // What the system's own function reads.
+    static std::string SystemGet(const AnsiString& path, const char* section, const char* key) {
+        wchar_t buffer[256];
+        DWORD n = ::GetPrivateProfileStringW(win32::Widen(section).c_str(), win32::Widen(key).c_str(), L"<none>",
+                                             buffer, 256, win32::Widen(path).c_str());
+        return win32::Narrow(buffer, static_cast<int>(n));
+    }
+
+    static void WriteSix(TIniFile& ini, int base) {
+        ini.WriteInteger("Time", "hour", base);
+        ini.WriteInteger("Time", "minute", base + 1);
+        ini.WriteInteger("Time", "ExitTimer", base + 2);
+        ini.WriteBool("Option", "mode1", false);
+        ini.WriteBool("Option", "mode2", true);
+        ini.WriteBool("Option", "tray", true);
+    }
+};
+
+std::string Utf16(const std::u16string& units, bool littleEndian) {
+    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t u : units) {
+        char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        bytes += littleEndian ? lo : hi;
+        bytes += littleEndian ? hi : lo;
+    }
+    return bytes;
+}
+
+// Held open by a program that shares it with no one: the class says so with
+// the system's words, reads give their defaults, and it will not replace
+// what it could not read. No file, or a folder in its place, is no failure.
+TEST_F(IniFile, FileThatCannotBeReadIsToldAndKept) {
+    const std::string text = "[Time]\r\nhour=7\r\n";
+    const AnsiString path = NewFile(text, "使用中.ini");
+    HANDLE holder = ::CreateFileW(win32::Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    {
+        TIniFile ini(path);
+        EXPECT_TRUE(ini.Unreadable());
+        EXPECT_EQ(ini.ReadFailure(), sys::SystemErrorText(ERROR_SHARING_VIOLATION));
+        EXPECT_FALSE(ini.ReadFailure().empty());
+        EXPECT_EQ(ini.ReadInteger("Time", "hour", 23), 23);
+        ini.WriteInteger("Time", "hour", 5);
+        AnsiString message = "<no exception>";
+        try {
+            ini.UpdateFile();
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, path + " に書き込めません");
+    }
+    ::CloseHandle(holder);
+    EXPECT_EQ(ReadBytes(path), text);
+    EXPECT_EQ(TIniFile(path).ReadInteger("Time", "hour", 23), 7);
+
+    const AnsiString folder = dir_ + "フォルダ.ini";
+    ASSERT_TRUE(::CreateDirectoryW(win32::Widen(folder).c_str(), nullptr));
+    for (const AnsiString& p : {dir_ + "無い.ini", folder, dir_ + "無いフォルダ\\Velmora.ini"}) {
+        SCOPED_TRACE(p);
+        TIniFile ini(p);
+        EXPECT_FALSE(ini.Unreadable());
+        EXPECT_TRUE(ini.ReadFailure().empty());
+        EXPECT_EQ(ini.ReadInteger("Time", "hour", 23), 23);
+    }
+    ::RemoveDirectoryW(win32::Widen(folder).c_str());
+}
+
+// A UTF-16 file takes the six values in UTF-16; every other line keeps its
+// bytes, those without a code page 932 form too, and the system reads the
+// values we wrote.
+TEST_F(IniFile, Utf16FileStaysUtf16) {
+    const std::u16string foreign[] = {
+        u"; 設定ファイル \u00A9 \U0001F600\r\n",  // a comment with characters code page 932 lacks
+        u"[\u2603 snow]\r\nhour=1\r\n",           // a section we cannot name, with our key in it
+        u"[Time]\r\nhour=3\r\n",
+        u"note=\xD800 alone\r\n",                 // half a surrogate pair, the section's last key
+        u"\r\n[Other]\r\nk=\u65E5\u672C\r\n",
+    };
+    std::u16string before;
+    for (const auto& part : foreign) before += part;
+    const std::u16string after = std::u16string(u"; 設定ファイル \u00A9 \U0001F600\r\n") +
+                                 u"[\u2603 snow]\r\nhour=1\r\n" +
+                                 u"[Time]\r\nhour=40\r\nnote=\xD800 alone\r\nminute=41\r\nExitTimer=42\r\n" +
+                                 u"\r\n[Other]\r\nk=\u65E5\u672C\r\n" +
+                                 u"[Option]\r\nmode1=0\r\nmode2=1\r\ntray=1\r\n";
+    for (bool littleEndian : {true, false}) {
+        SCOPED_TRACE(littleEndian ? "little endian" : "big endian");
+        const AnsiString path = NewFile(Utf16(before, littleEndian));
+        {
+            TIniFile ini(path);
+            EXPECT_EQ(ini.ReadInteger("Time", "hour", 23), 3);
+            WriteSix(ini, 40);
+            ini.UpdateFile();
+        }
+        EXPECT_EQ(ReadBytes(path), Utf16(after, littleEndian));
+        if (littleEndian) {
+            // The system reads UTF-16 files that start with this mark.
+            EXPECT_EQ(SystemGet(path, "Time", "minute"), "41");
+            EXPECT_EQ(SystemGet(path, "Option", "tray"), "1");
+        }
+        // Values that already hold leave the file as it is, to the byte.
+        const std::string written = ReadBytes(path);
+        TIniFile same(path);
+        WriteSix(same, 40);
+        EXPECT_FALSE(same.Modified());
+        same.UpdateFile();
+        EXPECT_EQ(ReadBytes(path), written);
+    }
+}
+
+struct Poll {
+    std::wstring path;
+    std::uint64_t smallest = ~0ull;
+    unsigned looks = 0, missing = 0;
+    volatile LONG stop = 0;
+};
+
+// Looks by name only: a handle held open would itself keep the file from
+// being replaced (as on Windows, Wine refuses to move a file over one that
+// is open, whatever it shares).
+DWORD WINAPI PollSize(void* data) {
+    auto* poll = static_cast<Poll*>(data);
+    while (!poll->stop) {
+        WIN32_FILE_ATTRIBUTE_DATA info;
+        if (!::GetFileAttributesExW(poll->path.c_str(), GetFileExInfoStandard, &info)) {
+            ++poll->missing;
+            continue;
+        }
+        const std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        if (size < poll->smallest) poll->smallest = size;
+        ++poll->looks;
+    }
+    return 0;
+}
+
+// A reader looking at the file all the while sees it whole every time: never
+// missing, never shorter than it was.
+TEST_F(IniFile, ReplacementIsNeverSeenHalfDone) {
+    std::string text;
+    while (text.size() < (4u << 20)) text += "; a line the program does not own, kept as it is\r\n";
+    text += "[Time]\r\nhour=1\r\n";
+    const AnsiString path = NewFile(text);
+    Poll poll;
+    poll.path = win32::Widen(path);
+    HANDLE poller = ::CreateThread(nullptr, 0, PollSize, &poll, 0, nullptr);
+    ASSERT_NE(poller, nullptr);
+    for (int round = 0; round < 12; ++round) {
+        TIniFile ini(path);
+        ASSERT_EQ(ini.ReadInteger("Time", "hour", -1), round == 0 ? 1 : 10 + (round - 1) % 2);
+        WriteSix(ini, 10 + round % 2);
+        ini.UpdateFile();
+    }
+    ::InterlockedExchange(&poll.stop, 1);
+    ::WaitForSingleObject(poller, INFINITE);
+    ::CloseHandle(poller);
+    EXPECT_GT(poll.looks, 12u);
+    EXPECT_EQ(poll.missing, 0u);
+    EXPECT_GE(poll.smallest, text.size());
+    // Only the file itself is left in the folder.
+    std::vector<AnsiString> entries = FolderEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(dir_ + entries[0], path);
+}
+
+}  // namespace
