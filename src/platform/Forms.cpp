@@ -148,6 +148,11 @@ void TApplication::Run() {
         // The application's window carries the taskbar button; shown after
         // the form, which it leaves active, so the form appears sooner.
         sys::ShowWindow(handle_, win::SW_SHOWNA);
+        running_ = true;
+        std::vector<PendingBox> boxes;
+        boxes.swap(pendingBoxes_);
+        for (const PendingBox& box : boxes)
+            if (!terminated_) MessageBox(box.text, box.caption, box.flags);
         sys::RunMessageLoop(*this);
     }
 }
@@ -160,6 +165,13 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ProcessMessages() { sys::ProcessMessages(); }
+
+void TApplication::MessageBoxOnceRunning(const AnsiString& text, const AnsiString& caption, unsigned flags) {
+    if (running_)
+        MessageBox(text, caption, flags);
+    else
+        pendingBoxes_.push_back({text, caption, flags});
+}
 
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags) {
     THandle owner = mainForm_ && mainForm_->Peer() ? mainForm_->Peer()->Handle() : 0;
@@ -191,8 +203,7 @@ bool TApplication::HelpCommand(unsigned command, std::uint32_t data) {
 }
 
 void TApplication::ExitStep() {
-    if (Application) {
-        Application->DestroyComponents();
-        Application->mainForm_ = nullptr;
-    }
+    if (!Application) return;
+    Application->DestroyComponents();
+    Application->mainForm_ = nullptr;
 }

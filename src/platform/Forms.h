@@ -90,6 +90,10 @@ public:
     // Closes the box MessageBox is showing (the innermost, when one opened
     // another), unanswered: that call returns idWithdrawn.
     void WithdrawMessageBox();
+    // A box asked for while the forms are still being made: shown once Run
+    // has put the main form up (at once when it already has), so it keeps
+    // nothing from starting, and the program can end properly from inside it.
+    void MessageBoxOnceRunning(const AnsiString& text, const AnsiString& caption, unsigned flags);
     void ShowException(const Exception& e);
     bool HelpCommand(unsigned command, std::uint32_t data);
 
@@ -102,6 +106,12 @@ private:
     TCustomForm* mainForm_ = nullptr;
     bool terminated_ = false;
     std::vector<bool> boxesWithdrawn_;  // one per open box, the innermost last
+    bool running_ = false;
+    struct PendingBox {
+        AnsiString text, caption;
+        unsigned flags;
+    };
+    std::vector<PendingBox> pendingBoxes_;
 };
 
 extern TApplication* Application;

@@ -31,6 +31,7 @@ void TForm1::BitBtn1Click(TObject*) {
     RestMinutes = ExitMinutes;
     minute_mark::TakeFreshMark();
     Timer1->SetEnabled(true);
+    armedOnce_ = true;
     reset->Enabled = true;
     Hide();
     sys::ShowWindow(Application->Handle(), win::SW_HIDE);

@@ -2,14 +2,33 @@
 // (beside the executable on Windows).
 #include "IniFiles.h"
 #include "Places.h"
+#include "SysUtils.h"
 #include "window/Form1.h"
 
 AnsiString TForm1::SettingsFileName() const { return sys::SettingsFolder("velmora") + "Velmora.ini"; }
+
+bool TForm1::SettingsValues::operator==(const SettingsValues& o) const {
+    return hour == o.hour && minute == o.minute && exitTimer == o.exitTimer && askFirst == o.askFirst &&
+           clockMode == o.clockMode && hideIcon == o.hideIcon;
+}
+
+TForm1::SettingsValues TForm1::CurrentSettings() const {
+    return {ExitHour, ExitMinute, ExitMinutes, RadioButton1->Checked(), RadioButton3->Checked(), CheckBox1->Checked()};
+}
 
 void TForm1::LoadSettings() {
     bool askFirst, hideIcon, clockMode;
     {
         TIniFile ini(SettingsFileName());
+        if (ini.Unreadable()) {
+            // Said once the window is up: a box here would hold up a start from Startup.
+            settingsUnread_ = true;
+            Application->MessageBoxOnceRunning(FormatS("%s を読み込めません。", ini.FileName()) + "\n" +
+                                                   ini.ReadFailure() + "\n" +
+                                                   "既定の設定で始めます。設定を変えるか設定終了するまで、"
+                                                   "このファイルには書き込みません。",
+                                               Application->Title(), win::MB_OK | win::MB_ICONWARNING);
+        }
         ExitHour = ini.ReadInteger("Time", "hour", 23);
         ExitMinute = ini.ReadInteger("Time", "minute", 59);
         ExitMinutes = ini.ReadInteger("Time", "ExitTimer", 30);
@@ -27,9 +46,12 @@ void TForm1::LoadSettings() {
     else
         RadioButton4Click(this);
     CheckBox1->SetChecked(hideIcon);
+    loadedSettings_ = CurrentSettings();
 }
 
 void TForm1::SaveSettings() {
+    // What we could not read stays as it is, unless the user has chosen since.
+    if (settingsUnread_ && !armedOnce_ && CurrentSettings() == loadedSettings_) return;
     // One read and one write: the file is replaced whole, or not at all.
     TIniFile ini(SettingsFileName());
     ini.WriteInteger("Time", "hour", ExitHour);

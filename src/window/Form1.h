@@ -97,6 +97,13 @@ private:
     void TrayIconStep();
     void RemoveTrayIcon();
     void RestoreTrayIcon();
+    // The six settings as the fields and controls hold them.
+    struct SettingsValues {
+        std::int32_t hour, minute, exitTimer;
+        bool askFirst, clockMode, hideIcon;
+        bool operator==(const SettingsValues& o) const;
+    };
+    SettingsValues CurrentSettings() const;
     void LoadSettings();
     void SaveSettings();
     void DeriveStartupLink();
@@ -105,6 +112,11 @@ private:
 
     bool trayIconUp_ = false;     // what we last asked of the shell, for its restart
     bool trayIconShown_ = false;  // whether the shell took the icon the last time it was asked
+    // A settings file that could not be read at start is written at the
+    // close only when the user armed or changed a setting since.
+    bool settingsUnread_ = false;
+    bool armedOnce_ = false;
+    SettingsValues loadedSettings_{};
 };
 
 extern TForm1* Form1;

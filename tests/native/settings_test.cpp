@@ -3,6 +3,7 @@
 #include "ProgramFixture.h"
 #include "SysUtils.h"
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -460,6 +461,108 @@ TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileAndNothingElse) {
             names.push_back(entry.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"Velmora.ini"});
     }
+}
+
+// ---- A file that cannot be read ----
+
+TEST_F(SettingsFile, UnreadableFileIsToldAtStartAndKeptUnlessTheUserChose) {
+    const std::string before = "[Time]\r\nhour=5\r\n[Mine]\r\nx=1\r\n";
+    const std::string chosen =
+        "[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=30\r\n[Mine]\r\nx=1\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=1\r\n";
+    const std::string armed =
+        "[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=30\r\n[Mine]\r\nx=1\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n";
+    struct Row {
+        const char* what;
+        std::uint32_t error;
+        const char* reason;
+        std::function<void()> user;
+        bool readableAtClose;
+        std::string after;
+        bool writeFailureShown;
+    } rows[] = {
+        {"held open, nothing chosen", win::ERROR_SHARING_VIOLATION, "システム エラー 32", [] { Quit(); }, true, before,
+         false},
+        {"no access, a number typed but not armed", win::ERROR_ACCESS_DENIED, "システム エラー 5",
+         [] {
+             sim::Type(Form1->hour, "10");
+             Quit();
+         },
+         true, before, false},
+        {"an option changed", win::ERROR_SHARING_VIOLATION, "システム エラー 32",
+         [] {
+             sim::SelectPage(Form1->PageControl1, 1);
+             sim::Click(Form1->CheckBox1);
+             Quit();
+         },
+         true, chosen, false},
+        {"armed with the values shown", win::ERROR_SHARING_VIOLATION, "システム エラー 32",
+         [] {
+             Arm();
+             Form1->Exit1->Click();
+         },
+         true, armed, false},
+        {"an option changed, still held at the close", win::ERROR_SHARING_VIOLATION, "システム エラー 32",
+         [] {
+             sim::SelectPage(Form1->PageControl1, 1);
+             sim::Click(Form1->CheckBox1);
+             Quit();
+         },
+         false, before, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        sim::Reset();
+        WriteSettings(before);
+        W().unreadable.insert(sim::SettingsPath());
+        W().unreadableError = row.error;
+        Loaded shown;
+        std::size_t boxesAtStart = 0;
+        Run([&] {
+            boxesAtStart = W().messageBoxes.size();
+            shown.exitHour = Form1->exitHour();
+            if (row.readableAtClose) W().unreadable.clear();
+            row.user();
+        });
+        EXPECT_EQ(shown.exitHour, 23);
+        ASSERT_EQ(boxesAtStart, 1u);
+        const sim::MessageBoxCall& told = W().messageBoxes.front();
+        EXPECT_EQ(told.text, sim::SettingsPath() + " を読み込めません。\n" + row.reason +
+                                 "\n既定の設定で始めます。設定を変えるか設定終了するまで、このファイルには書き込みません。");
+        EXPECT_EQ(told.caption, "Velmora");
+        EXPECT_EQ(told.flags & 0xF0, win::MB_ICONWARNING);
+        EXPECT_EQ(Settings(), row.after);
+        ASSERT_EQ(W().messageBoxes.size(), row.writeFailureShown ? 2u : 1u);
+        if (row.writeFailureShown) {
+            EXPECT_EQ(LastBox().text, WriteFailureText());
+        }
+    }
+}
+
+// Started from Startup: the box waits until the program runs, armed, so it
+// keeps nothing from happening; armed, the close writes the file once it
+// can be read. A missing file is no failure and says nothing.
+TEST_F(SettingsFile, UnreadableFileAtAnArmedStartKeepsTheArmingGoing) {
+    WriteSettings("[Time]\r\nhour=5\r\n");
+    W().unreadable.insert(sim::SettingsPath());
+    bool armedWhenTold = false;
+    W().onMessageBox = [&](const sim::MessageBoxCall&) {
+        armedWhenTold = Form1->Timer1->Enabled() && W().icons.size() == 1;
+        return win::IDOK;
+    };
+    Run("s", [] {
+        sim::Advance(1);
+        EXPECT_FALSE(Form1->Visible());
+        W().unreadable.clear();
+        Form1->Exit1->Click();
+    });
+    ASSERT_EQ(W().messageBoxes.size(), 1u);
+    EXPECT_TRUE(armedWhenTold);
+    EXPECT_EQ(Settings(), "[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=30\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n");
+
+    sim::Reset();
+    ASSERT_FALSE(sim::FileExists(sim::SettingsPath()));
+    StartAndQuit();
+    EXPECT_TRUE(W().messageBoxes.empty());
 }
 
 // ---- Where the file lives ----

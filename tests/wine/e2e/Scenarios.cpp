@@ -673,6 +673,55 @@ void LargeSettingsQuit() {
            L"the six values after them: " + Quoted(std::wstring(after.begin() + static_cast<long>(std::min(after.size(), junk.size())), after.end())));
 }
 
+// A settings file held open by another program, which shares it with no
+// one, while Velmora starts: a box says so, naming the file and the system's
+// reason; the file keeps what it holds unless the user chose something.
+void UnreadableSettings() {
+    const std::string text = "[Time]\r\nhour=$08\r\nminute=15\r\n[Mine]\r\nkeep=1\r\n";
+    wchar_t* reason = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr,
+                   ERROR_SHARING_VIOLATION, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
+    std::wstring why = reason ? reason : L"";
+    if (reason) LocalFree(reason);
+    while (!why.empty() && (why.back() == L'\n' || why.back() == L'\r' || why.back() == L' ')) why.pop_back();
+    for (bool chooses : {false, true}) {
+        Log(chooses ? L"the user changes an option" : L"the user changes nothing");
+        AppFolder folder;
+        folder.WriteSettings(text);
+        HANDLE holder = CreateFileW(folder.Settings().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (!Expect(holder != INVALID_HANDLE_VALUE, L"Velmora.ini held open, shared with no one")) return;
+        Velmora v(folder);
+        if (!v.Start()) return;
+        Box box = WaitBox(v.Pid(), 15000);
+        if (Expect(box.hwnd != nullptr, L"a box at start")) {
+            ExpectEq(box.caption, L"Velmora", L"its caption");
+            Expect(ContainsNoCase(box.text, folder.Settings() + L" を読み込めません。"),
+                   L"it names the file it cannot read: " + Quoted(box.text));
+            Expect(!why.empty() && box.text.find(why) != std::wstring::npos, L"with the system's reason: " + Quoted(why));
+            Answer(box, IDOK, L"OK");
+        }
+        CloseHandle(holder);
+        if (!v.WaitForm()) return;
+        ExpectEq(v.Text("hour"), L"23", L"the defaults shown");
+        if (chooses) {
+            v.SelectPage(1);
+            Click(v.Control("CheckBox1"));
+            Expect(WaitUntil([&] { return v.Checked("CheckBox1"); }, 3000), L"icon option ticked");
+        }
+        Click(v.Control("BitBtn3"));
+        Expect(!WaitBox(v.Pid(), 1500).hwnd, L"no box at the close");
+        ExpectExit(v, 10000, L"ソフトの終了");
+        if (chooses)
+            ExpectIni(folder.Settings(),
+                      {{L"Time", L"hour", L"23"}, {L"Time", L"minute", L"59"}, {L"Time", L"ExitTimer", L"30"},
+                       {L"Mine", L"keep", L"1"}, {L"Option", L"mode1", L"1"}, {L"Option", L"mode2", L"1"},
+                       {L"Option", L"tray", L"1"}},
+                      L"what the user chose written, the rest kept");
+        else
+            Expect(ReadBytes(folder.Settings()) == text, L"Velmora.ini untouched");
+    }
+}
+
 // The live window against the designed table, then two keys.
 void Window() {
     AppFolder folder;
@@ -987,6 +1036,7 @@ const Scenario kScenarios[] = {
     {L"unopenable_help", UnopenableHelp},
     {L"unwritable_settings", UnwritableSettings},
     {L"large_settings_quit", LargeSettingsQuit},
+    {L"unreadable_settings", UnreadableSettings},
     {L"window", Window},
     {L"pictures", Pictures},
     {L"menu_reader", MenuReader},
