@@ -19,6 +19,7 @@ void TTimer::SetInterval(unsigned interval) {
 }
 
 void TTimer::Fire() {
-    if (!enabled_ || !OnTimer) return;
+    // A program on its way out does nothing more on a tick.
+    if (!enabled_ || !OnTimer || (Application && Application->Terminated())) return;
     SafeCall([this] { OnTimer(this); });
 }

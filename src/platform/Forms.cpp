@@ -62,7 +62,9 @@ void TCustomForm::Dispatch(TMessage& message) {
             message.Result = 1;  // never stand in the session's way
             break;
         case win::WM_ENDSESSION:
-            if (message.WParam) Halt(0);  // the session really ends: clean up now
+            // The session really ends: close now and return; the system ends the process.
+            if (message.WParam && Application) Application->EndSession();
+            message.Result = 0;
             break;
         default:
             message.Handled = false;
@@ -155,6 +157,7 @@ void TApplication::Run() {
             if (!terminated_) MessageBox(box.text, box.caption, box.flags);
         sys::RunMessageLoop(*this);
     }
+    if (sessionEnded_) sys::AwaitEndOfProcess();
 }
 
 void TApplication::Terminate() {
@@ -166,6 +169,18 @@ void TApplication::Terminate() {
 
 void TApplication::ProcessMessages() { sys::ProcessMessages(); }
 
+void TApplication::EndSession() {
+    if (sessionEnded_) return;
+    sessionEnded_ = true;
+    terminated_ = true;
+    // The same steps as every other end; the application's own step sees
+    // that the session ends and leaves the objects to the system.
+    RunExitSteps();
+    // A box still open (the question) goes, unanswered.
+    WithdrawMessageBox();
+    sys::WakeMessageLoop();
+}
+
 void TApplication::MessageBoxOnceRunning(const AnsiString& text, const AnsiString& caption, unsigned flags) {
     if (running_)
         MessageBox(text, caption, flags);
@@ -174,6 +189,7 @@ void TApplication::MessageBoxOnceRunning(const AnsiString& text, const AnsiStrin
 }
 
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags) {
+    if (sessionEnded_) return 0;
     THandle owner = mainForm_ && mainForm_->Peer() ? mainForm_->Peer()->Handle() : 0;
     struct Open {
         std::vector<bool>& boxes;
@@ -204,6 +220,13 @@ bool TApplication::HelpCommand(unsigned command, std::uint32_t data) {
 
 void TApplication::ExitStep() {
     if (!Application) return;
+    if (Application->sessionEnded_) {
+        // Hidden and their OnDestroy run, but not freed: code below us on the
+        // stack (a box's handler) may still use them until the process ends.
+        for (TComponent* c : Application->Components())
+            if (auto* form = dynamic_cast<TCustomForm*>(c)) form->DoDestroy();
+        return;
+    }
     Application->DestroyComponents();
     Application->mainForm_ = nullptr;
 }

@@ -43,6 +43,7 @@ protected:
     void DoDestroy();
 
 private:
+    friend class TApplication;  // closes its forms at the end of the session
     bool shownOnce_ = false;
     bool destroyed_ = false;
 };
@@ -84,7 +85,15 @@ public:
     bool Terminated() const { return terminated_; }
     void ProcessMessages();
 
-    // The button pressed, 0 when the box could not be shown, or idWithdrawn.
+    // The session ends (WM_ENDSESSION saying so): the close sequence runs
+    // here, once, and nothing more happens; the system ends the process
+    // once every window has answered. Ending it ourselves, or showing a box,
+    // would hold up the end of the session.
+    void EndSession();
+    bool SessionEnded() const { return sessionEnded_; }
+
+    // The button pressed, 0 when the box could not be shown (from the end
+    // of the session on, none is), or idWithdrawn.
     int MessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags);
     static constexpr int idWithdrawn = -1;
     // Closes the box MessageBox is showing (the innermost, when one opened
@@ -107,6 +116,7 @@ private:
     bool terminated_ = false;
     std::vector<bool> boxesWithdrawn_;  // one per open box, the innermost last
     bool running_ = false;
+    bool sessionEnded_ = false;
     struct PendingBox {
         AnsiString text, caption;
         unsigned flags;

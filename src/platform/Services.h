@@ -21,6 +21,10 @@ namespace sys {
 AnsiString CommandLine();
 AnsiString ModuleFileName();
 [[noreturn]] void EndProcess(int code);
+// Once the end of the session has been handled: the system ends the process
+// (it does once every window has answered). Until then the messages that
+// still come are answered; the program does nothing more.
+[[noreturn]] void AwaitEndOfProcess();
 
 // Time.
 std::uint32_t GetTickCount();

@@ -2,6 +2,7 @@
 // shows, and that every way of ending runs the close sequence once.
 #include "ProgramFixture.h"
 #include "SysUtils.h"
+#include <functional>
 
 namespace {
 
@@ -125,7 +126,118 @@ TEST_F(Lifecycle, EveryWayOfEndingRunsTheCloseSequenceOnce) {
         EXPECT_EQ(destroyed, 1) << way.name;
         EXPECT_NE(Settings().find("tray=0"), std::string::npos) << way.name;
         EXPECT_EQ(W().shutdownRequests.size(), 0u) << way.name;
+        // Only at the end of the session does the system end the process.
+        EXPECT_EQ(W().endedBySystem, std::string(way.name) == "end of session") << way.name;
     }
+}
+
+// The end of the session, whoever asked for it and whatever is open: the
+// close runs once inside WM_ENDSESSION (icon removed, settings written), no
+// box is shown, nothing more happens afterwards, and the process is left to
+// the system to end.
+TEST_F(Lifecycle, EndOfSessionClosesOnceShowsNothingAndLeavesTheEndToTheSystem) {
+    auto endSession = [] {
+        sim::Send(Form1, win::WM_QUERYENDSESSION);
+        sim::Send(Form1, win::WM_ENDSESSION, 1);
+    };
+    struct Way {
+        const char* what;
+        bool unwritable;
+        std::function<void(const std::function<void()>&)> until;  // runs until the session ends
+        const char* saved;
+    } ways[] = {
+        {"idle, not armed", false, [](const std::function<void()>& end) { end(); },
+         "[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=30\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n"},
+        {"our own shutdown request, no question", false,
+         [](const std::function<void()>& end) {
+             ClockAtNow();
+             NoQuestion();
+             Arm();
+             sim::Advance(1000);
+             EXPECT_EQ(W().shutdownRequests.size(), 1u);
+             end();
+         },
+         nullptr},
+        {"settings that cannot be written", true, [](const std::function<void()>& end) {
+             sim::Click(Form1->CheckBox1);
+             end();
+         },
+         nullptr},
+        {"the question open: answered after the end", false,
+         [](const std::function<void()>& end) {
+             ClockAtNow();
+             W().onMessageBox = [end](const sim::MessageBoxCall&) {
+                 end();
+                 return win::IDYES;
+             };
+             Arm();
+             sim::Advance(1000);
+         },
+         nullptr},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        sim::Reset();
+        if (way.unwritable) {
+            WriteSettings("[Time]\r\nhour=5\r\n");
+            W().readOnly.insert(sim::SettingsPath());
+        }
+        int destroyed = 0;
+        std::size_t boxesAtEnd = 0, requestsAtEnd = 0;
+        int code = Run([&] {
+            auto previous = Form1->OnDestroy;
+            Form1->OnDestroy = [&, previous](TObject* s) {
+                ++destroyed;
+                EXPECT_TRUE(Application->SessionEnded());
+                previous(s);
+            };
+            way.until([&] {
+                endSession();
+                boxesAtEnd = W().messageBoxes.size();
+                requestsAtEnd = W().shutdownRequests.size();
+                EXPECT_EQ(destroyed, 1);
+                EXPECT_TRUE(W().icons.empty());
+                EXPECT_FALSE(Form1->Visible());
+            });
+            // Nothing after it: another end, ticks, the icon's menu, a box.
+            endSession();
+            sim::Advance(120000);
+            Form1->Timer1->Fire();
+            sim::ClickTrayIcon();
+            Application->MessageBox("late", "Velmora", win::MB_OK);
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(W().endedBySystem);
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(W().messageBoxes.size(), boxesAtEnd);
+        EXPECT_EQ(W().shutdownRequests.size(), requestsAtEnd);
+        EXPECT_TRUE(W().popups.empty());
+        if (way.unwritable) {
+            EXPECT_EQ(Settings(), "[Time]\r\nhour=5\r\n");
+        } else if (way.saved) {
+            EXPECT_EQ(Settings(), way.saved);
+        } else {
+            EXPECT_NE(Settings().find("hour=" + IntToStr(sim::LocalTime().wHour) + "\r\n"), std::string::npos);
+        }
+    }
+}
+
+// A session end that does not come (another program said no) changes nothing.
+TEST_F(Lifecycle, CancelledEndOfSessionLeavesTheProgramAsItWas) {
+    int code = Run([] {
+        sim::Type(Form1->hour, "7");
+        Arm();
+        sim::Send(Form1, win::WM_QUERYENDSESSION);
+        sim::Send(Form1, win::WM_ENDSESSION, 0);
+        EXPECT_FALSE(Application->Terminated());
+        EXPECT_TRUE(Form1->Timer1->Enabled());
+        EXPECT_EQ(W().icons.size(), 1u);
+        EXPECT_FALSE(sim::FileExists(sim::SettingsPath()));
+        Form1->Exit1->Click();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(W().endedBySystem);
+    EXPECT_NE(Settings().find("hour=7\r\n"), std::string::npos);
 }
 
 TEST_F(Lifecycle, ActivationRefillsTheEditsOnlyWhenTheFormIsShownAgain) {

@@ -86,6 +86,7 @@ struct World {
     std::vector<ShellCall> shellCalls;
     std::vector<unsigned> shutdownRequests;
     std::vector<AnsiString> fileReplacements;  // files written whole, in order
+    bool endedBySystem = false;                // the process ended after the end of the session
     std::vector<AnsiString> shellLinkCalls;
     std::vector<THandle> foregroundCalls;
     bool taskbarButtonVisible = false;

@@ -90,6 +90,11 @@ AnsiString ModuleFileName() { return world().exePath; }
 
 void EndProcess(int code) { throw sim::ProcessEnded{code}; }
 
+void AwaitEndOfProcess() {
+    world().endedBySystem = true;
+    throw sim::ProcessEnded{0};
+}
+
 std::uint32_t GetTickCount() { return sim::TickCount(); }
 
 void GetLocalTime(TSystemTime& time) { time = sim::LocalTime(); }

@@ -47,3 +47,13 @@ void sys::ProcessMessages() {
 }
 
 void sys::WakeMessageLoop() { ::PostQuitMessage(0); }
+
+void sys::AwaitEndOfProcess() {
+    // Answering whatever still comes: a window that stops answering would
+    // hold the end of the session up. Ending the process ourselves while
+    // the system still waits for one of our windows confuses Wine's
+    // bookkeeping, which then stalls on the next program.
+    MSG msg;
+    for (;;)
+        if (::GetMessageW(&msg, nullptr, 0, 0) > 0) win32::Deliver(msg);
+}

@@ -267,14 +267,14 @@ void DeleteTree(const std::wstring& dir) {
 }
 }  // namespace
 
-AppFolder::AppFolder() {
+AppFolder::AppFolder(const std::wstring& name) {
     CreateDirectoryW(g_setup.runDir.c_str(), nullptr);
-    if (!g_setup.appFolder.empty()) {
+    if (!g_setup.appFolder.empty() && name == L"app") {
         dir_ = g_setup.appFolder;
         Expect(FileExists(Exe()), L"the folder " + dir_ + L" holds Velmora.exe");
         return;
     }
-    dir_ = JoinPath(g_setup.runDir, L"app");
+    dir_ = JoinPath(g_setup.runDir, name);
     DeleteTree(dir_);
     Expect(CreateDirectoryW(dir_.c_str(), nullptr) && CopyFileTo(g_setup.velmoraExe, Exe()),
            L"fresh folder " + dir_ + L" with a copy of " + g_setup.velmoraExe);

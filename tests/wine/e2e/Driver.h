@@ -64,12 +64,13 @@ struct Setup {
 };
 extern Setup g_setup;
 
-// Velmora's own folder: inside the run folder, emptied and given a fresh
-// copy of the program on construction; or, when the setup names one, that
-// folder as it stands, the way a user unpacked it.
+// Velmora's own folder: inside the run folder ("app", or another name for a
+// second copy), emptied and given a fresh copy of the program on
+// construction; or, when the setup names one, that folder as it stands, the
+// way a user unpacked it.
 class AppFolder {
 public:
-    AppFolder();
+    explicit AppFolder(const std::wstring& name = L"app");
     const std::wstring& Dir() const { return dir_; }
     std::wstring Exe() const { return JoinPath(dir_, L"Velmora.exe"); }
     std::wstring Settings() const { return JoinPath(dir_, L"Velmora.ini"); }
@@ -248,6 +249,35 @@ private:
 };
 int RunRecorder(const std::wstring& logPath);  // the recorder process itself
 int RunOpenRecorder(const std::wstring& logPath, const std::wstring& opened);
+
+// An idle program of the system's own (Notepad), started now with its window
+// up: one more program the end of the session has to end.
+class Notepad {
+public:
+    Notepad();
+    ~Notepad();
+    bool ok() const { return ok_; }
+    bool Ended() const;
+
+private:
+    PROCESS_INFORMATION pi_{};
+    bool ok_ = false;
+};
+
+// Ends the session from a process of ours without windows, as any program may.
+bool EndSessionFromAnotherProgram();
+int RunEndSession();  // that process itself
+
+// The end of the whole session, watched from outside the programs: Wine's
+// shutdown program (wineboot) is gone and the given programs have ended. A
+// box seen meanwhile (wineboot's "not responding" wait, or a program's) is
+// the session being held up.
+struct SessionEnd {
+    bool finished = false;
+    DWORD ms = 0;                     // from the watch's start to the end
+    std::vector<std::wstring> boxes;  // "program: caption: text" of each box seen
+};
+SessionEnd WatchSessionEnd(const std::function<bool()>& programsEnded, DWORD timeoutMs);
 
 // ---- the shell ----
 

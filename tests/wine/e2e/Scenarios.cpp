@@ -274,6 +274,75 @@ void Shutdown(bool askFirst) {
     ExpectNoEndOfSession(after);
 }
 
+// The end of the session with programs after Velmora (pids in that order:
+// Wine's shutdown goes through them so), and whoever asks for it: every one
+// ends within seconds, Wine's shutdown never waits on one ("not responding")
+// and no box is shown, and each Velmora has written its settings (or, when
+// it cannot, shown nothing about it).
+void EndOfSession(const wchar_t* how) {
+    const std::wstring way = how;
+    const bool unwritable = way == L"unwritable", two = way == L"two", byOther = way == L"other";
+    AppFolder first;
+    // Spelled differently from what Velmora writes, so it must write; no question.
+    const std::string text = "[Time]\r\nExitTimer=$1E\r\n[Option]\r\nmode1=$0\r\n";
+    first.WriteSettings(text);
+    if (unwritable) {
+        if (!WritableFromHere(first.Settings())) {
+            Log(L"Velmora.ini is not writable from here already");
+        } else if (!Protect(first.Settings(), true) || WritableFromHere(first.Settings())) {
+            Log(L"skipped: no way to make a file unwritable here");
+            return;
+        }
+    }
+    Velmora a(first);
+    if (!a.Start() || !a.WaitForm()) return;
+    AppFolder secondFolder(L"app2");
+    Velmora b(secondFolder);
+    if (two) {
+        secondFolder.WriteSettings("[Time]\r\nhour=$05\r\n");
+        if (!b.Start() || !b.WaitForm()) return;
+    }
+    e2e::Notepad notepad;
+    SessionRecorder recorder;
+    if (!notepad.ok() || !recorder.ok()) return;
+
+    Clock at = Now();
+    if (byOther) {
+        // Armed for later: its icon is up when the other program ends the session.
+        Clock later = FarFromNow();
+        SetText(a.Control("hour"), Num(later.hour));
+        SetText(a.Control("minute"), Num(later.minute));
+        Click(a.Control("BitBtn1"));
+        WaitArmedLook(a, L"armed for later");
+        Expect(WaitUntil([&] { return a.IconShown(); }, 3000), L"its icon up");
+        at = later;
+        EndSessionFromAnotherProgram();
+    } else {
+        at = ArmForThisMinute(a);
+    }
+    SessionEnd end = WatchSessionEnd(
+        [&] { return !a.Running() && !b.Running() && notepad.Ended() && recorder.Ended(); }, 20000);
+    Expect(end.finished && end.ms < 10000,
+           Fmt(L"the whole session ended: both Velmoras, Notepad, our recorder, Wine's shutdown (%lu ms)", end.ms));
+    std::wstring boxes;
+    for (const std::wstring& box : end.boxes) boxes += L" [" + box + L"]";
+    Expect(end.boxes.empty(), L"no box while the session ended:" + (boxes.empty() ? L" none" : boxes));
+    ExpectExit(a, 1000, L"the end of the session");
+    std::wstring events;
+    for (const std::wstring& e : recorder.Events()) events += (events.empty() ? L"" : L", ") + e;
+    ExpectEq(events, L"query 0, end 1", L"the program after Velmora got the end-of-session messages");
+    if (unwritable) {
+        Expect(ReadBytes(first.Settings()) == text, L"the unwritable Velmora.ini is as it was");
+        Protect(first.Settings(), false);
+    } else {
+        ExpectIni(first.Settings(), Saved(Num(at.hour), Num(at.minute), L"30", L"0", L"1", L"0"),
+                  L"settings written on the way out");
+    }
+    if (two)
+        ExpectIni(secondFolder.Settings(), Saved(L"5", L"59", L"30", L"1", L"1", L"0"),
+                  L"the second Velmora wrote its settings too");
+}
+
 void MenuExitWhileAsking() {
     AppFolder folder;
     SessionRecorder recorder;
@@ -1035,6 +1104,10 @@ const Scenario kScenarios[] = {
     {L"autostart_refused", AutoStartRefused},
     {L"unopenable_help", UnopenableHelp},
     {L"unwritable_settings", UnwritableSettings},
+    {L"session_end_with_notepad", [] { EndOfSession(L"own"); }},
+    {L"session_end_two_instances", [] { EndOfSession(L"two"); }},
+    {L"session_end_by_another_program", [] { EndOfSession(L"other"); }},
+    {L"session_end_unwritable", [] { EndOfSession(L"unwritable"); }},
     {L"large_settings_quit", LargeSettingsQuit},
     {L"unreadable_settings", UnreadableSettings},
     {L"window", Window},
@@ -1046,6 +1119,7 @@ const Scenario kScenarios[] = {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc >= 3 && std::wstring(argv[1]) == L"--record-session") return RunRecorder(argv[2]);
+    if (argc >= 2 && std::wstring(argv[1]) == L"--end-session") return RunEndSession();
     if (argc >= 4 && std::wstring(argv[1]) == L"--record-open") return RunOpenRecorder(argv[2], argv[3]);
     if (argc >= 5 && std::wstring(argv[1]) == L"--test-menu")
         return RunTestMenu(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), std::vector<std::wstring>(argv + 5, argv + argc));
