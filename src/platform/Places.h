@@ -7,8 +7,9 @@
 
 namespace sys {
 
-// The folder of the running executable, where the files installed with it
-// (the help page) are found.
+// Where the files installed with the program (the help page) are found:
+// the running executable's folder, or for a Linux installation in a prefix
+// (<prefix>/bin/) that prefix's share folder of the program.
 AnsiString ProgramFolder();
 
 // Where the named program keeps a user's settings: beside the executable on

@@ -1,17 +1,18 @@
 // Where things live on a Linux desktop: settings and the autostart folder
 // under the user's configuration folder (XDG), the help page beside the
-// executable.
+// executable or in the share folder of the prefix it was installed in.
 #include "AutostartEntry_qt.h"
 #include "ConfigHome_qt.h"
+#include "InstalledFiles_qt.h"
 #include "Places.h"
 #include "Services.h"
 #include "SystemPath_qt.h"
 #include <QFile>
 
 AnsiString sys::ProgramFolder() {
-    AnsiString exe = ModuleFileName();
-    auto at = exe.rfind('/');
-    return at == AnsiString::npos ? AnsiString() : exe.substr(0, at + 1);
+    // The help page is installed wherever the program is; where it lies tells the layout.
+    std::string exe = qtbackend::SystemPath(ModuleFileName());
+    return qtbackend::ProgramPath(qtbackend::InstalledFilesFolder(exe, "velmora", "Velmora.html"));
 }
 
 AnsiString sys::SettingsFolder(const AnsiString& program) {
