@@ -14,6 +14,8 @@ set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/" "__pycache__")
 
 if(VELMORA_BACKEND STREQUAL "win32")
   include(${CMAKE_CURRENT_LIST_DIR}/PackageWindowsZip.cmake)
+elseif(VELMORA_BACKEND STREQUAL "qt")
+  include(${CMAKE_CURRENT_LIST_DIR}/LinuxInstall.cmake)
 else()
   return()  # nothing of this build is released
 endif()

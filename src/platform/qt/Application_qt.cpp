@@ -25,6 +25,9 @@ void StartApplication(int argc, char** argv) {
     // The program decides when it ends: not when its last window is closed,
     // which for an armed program (window hidden) is any message box.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The windows belong to the installed menu entry, jp.example.velmora.desktop,
+    // whose name and icon the desktop shows for them.
+    QGuiApplication::setDesktopFileName(QStringLiteral("jp.example.velmora"));
     // A compact style the designed places fit, the same on every desktop.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
 
