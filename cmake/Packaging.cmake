@@ -16,6 +16,7 @@ if(VELMORA_BACKEND STREQUAL "win32")
   include(${CMAKE_CURRENT_LIST_DIR}/PackageWindowsZip.cmake)
 elseif(VELMORA_BACKEND STREQUAL "qt")
   include(${CMAKE_CURRENT_LIST_DIR}/LinuxInstall.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/PackageDebian.cmake)
 else()
   return()  # nothing of this build is released
 endif()
