@@ -9,59 +9,11 @@ work=$(mktemp -d)
 trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
 settings="$XDG_CONFIG_HOME/velmora/Velmora.ini"
-failures=0
-pid=""
+# shellcheck source=drive.sh
+. "$(dirname "${BASH_SOURCE[0]}")/drive.sh"
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# Starts Velmora and waits for its window, active, to take keys.
-start() {
-  "$velmora" "$@" &
-  pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Velmora$' | head -1)
-  [ -n "$window" ] || { fail "no window"; return 1; }
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1
-  sleep 0.3
-}
-
-# Waits for the program to end; its exit status, or 124 when it does not.
-ended() {
-  local n
-  for n in $(seq 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      return $?
-    fi
-    sleep 0.1
-  done
-  return 124
-}
-
-# A window named Velmora other than the form (a message box), once it shows.
-box() {
-  local n found
-  for n in $(seq 50); do
-    found=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | grep -vx "$window" | head -1)
-    [ -n "$found" ] && { echo "$found"; return; }
-    sleep 0.1
-  done
-}
-
-expect_file() {
-  local want=$2
-  local got
-  got=$(od -An -c "$settings" 2>/dev/null | tr -s ' \n' ' ')
-  want=$(printf '%b' "$want" | od -An -c | tr -s ' \n' ' ')
-  [ "$got" = "$want" ] || fail "$1: settings file is [$got], want [$want]"
-}
-
-# 1. First start; quit with ソフトの終了 (Tab reaches it from 設定終了, Space
-#    presses it). The folder is made and the six keys written in order.
-start && xdotool key Tab space
-ended; rc=$?
-[ $rc -eq 0 ] || fail "first start: exit status $rc"
-expect_file "first start" '[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=30\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n'
-[ "$(stat -c %a "$XDG_CONFIG_HOME/velmora")" = 700 ] || fail "settings folder is not the user's alone"
+# 1. First start with the defaults, quit with ソフトの終了.
+first_start_quit
 
 # 2. A hand-edited file: hexadecimal read, a bad number falls back to its
 #    default, a comment and the order of the lines stay. Closed by the
@@ -138,6 +90,12 @@ kill -TERM "$pid" 2>/dev/null
 ended; rc=$?
 [ $rc -eq 0 ] || fail "after the refusal: exit status $rc"
 grep -q '^tray=0' "$settings" || fail "the end of the session did not write the settings"
+
+# 6. Help opens the page beside the executable, where the build puts it.
+rm -rf "$XDG_CONFIG_HOME"
+help_opens
+want="file://$(cd "$(dirname "$(readlink -f "$velmora")")" && pwd)/Velmora.html"
+[ "$opened" = "$want" ] || fail "Help opened [$opened], want [$want]"
 
 [ $failures -eq 0 ] && echo "all program checks passed"
 exit $((failures > 0))
