@@ -26,10 +26,12 @@ cmake -S tests/linux -B build/linux-units -G Ninja >/dev/null
 cmake --build build/linux-units
 ctest --test-dir build/linux-units -j 4 --output-on-failure
 
-echo "== linux: the Qt backend and the program on a private X server"
+echo "== linux: the Qt backend and the program on a private X server, the install and the .deb"
 cmake --preset linux >/dev/null
 cmake --build --preset linux
-ctest --preset linux -j 3
+# This is the CI's command: as root it also installs the .deb with apt,
+# uses it and purges it (VELMORA_ALLOW_SYSTEM_INSTALL=0 keeps the machine as it is).
+VELMORA_ALLOW_SYSTEM_INSTALL=${VELMORA_ALLOW_SYSTEM_INSTALL:-1} ctest --preset linux -j 3
 
 echo "== win32: Velmora.exe, the backend and end-to-end scenarios under Wine"
 cmake --preset win32 >/dev/null

@@ -17,6 +17,9 @@ skip() { echo "SKIPPED: $*"; exit 77; }
 [ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
 [ "${CI:-}" = true ] || [ "${VELMORA_ALLOW_SYSTEM_INSTALL:-}" = 1 ] ||
   skip "it would install velmora on this machine; set VELMORA_ALLOW_SYSTEM_INSTALL=1 (or run under CI=true) to allow it"
+# One run at a time on the machine, whichever build tree it comes from.
+exec {machine}>/tmp/velmora-system-install.lock
+flock -w 900 "$machine" || skip "another run of this test held the machine too long"
 status=$(dpkg-query -W -f='${Status}' velmora 2>/dev/null)
 case "$status" in "" | *not-installed) ;; *) skip "a velmora package is on this machine already ($status)" ;; esac
 
