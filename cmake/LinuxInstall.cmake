@@ -13,10 +13,12 @@
 # id, the homepage's domain turned round, as AppStream asks and as no other
 # program's files are likely to be named.
 include(GNUInstallDirs)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(VELMORA_APP_ID jp.example.velmora)
 set(VELMORA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/velmora)
 set(VELMORA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/velmora)
 set(VELMORA_LINUX_RES ${CMAKE_SOURCE_DIR}/res/linux)
+set(VELMORA_PNG_TOOLS ${CMAKE_SOURCE_DIR}/res/tools)
 set(VELMORA_INSTALL_GENERATED ${CMAKE_BINARY_DIR}/generated/install)
 file(MAKE_DIRECTORY ${VELMORA_INSTALL_GENERATED})
 
@@ -46,8 +48,8 @@ foreach(size ${VELMORA_ICON_SIZES})
   set(png ${VELMORA_INSTALL_GENERATED}/velmora-${size}.png)
   add_custom_command(
     OUTPUT ${png}
-    COMMAND ${Python3_EXECUTABLE} -B ${VELMORA_RES_TOOLS}/make_png.py ${png} ${map} ${size}
-    DEPENDS ${VELMORA_RES_TOOLS}/make_png.py ${VELMORA_RES_TOOLS}/pixmap.py ${map}
+    COMMAND ${Python3_EXECUTABLE} -B ${VELMORA_PNG_TOOLS}/make_png.py ${png} ${map} ${size}
+    DEPENDS ${VELMORA_PNG_TOOLS}/make_png.py ${VELMORA_PNG_TOOLS}/pixmap.py ${map}
     COMMENT "Generating the ${size} px icon"
     VERBATIM)
   list(APPEND VELMORA_ICON_PNGS ${png})
