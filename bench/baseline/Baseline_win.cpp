@@ -1,120 +1,156 @@
-// The yardstick: a bare Win32 program with one window, an edit and its
-// up-down, two buttons and a tab control, a one-second timer, an icon in the
-// notification area and a message loop. Built with Velmora.exe's flags.
-#include <windows.h>
+// The yardstick: a bare Win32 program that shows the same first view as
+// Velmora (FirstView_win.cpp) from the same kind of settings file, and
+// arms the same way: its first button, or `s` on the command line, hides
+// the window, starts a one-second timer that counts minutes and puts an
+// icon in the notification area. No class library; Velmora.exe's flags.
+#include "FirstView_win.h"
+#include "resource.h"
 #include <commctrl.h>
 #include <shellapi.h>
 
 namespace {
 const wchar_t kClass[] = L"VelmoraBaseline";
 const UINT kTrayMessage = WM_APP + 1;
+const UINT kArmAtStart = WM_APP + 2;
 const UINT_PTR kTimerId = 1;
-const int kEditId = 101, kUpDownId = 102, kOkId = IDOK, kCloseId = IDCANCEL, kTabsId = 103;
 
-HINSTANCE g_instance;
-HFONT g_font;
+HICON g_icon;
+UINT g_taskbarCreated;
 NOTIFYICONDATAW g_tray;
+bool g_iconUp;
+ShownSettings g_settings;
+DWORD g_minuteMark;
+int g_restMinutes;
 SYSTEMTIME g_now;
-UINT g_ticks;
 
-HWND Child(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int x, int y, int w, int h, int id,
-           DWORD exStyle = 0) {
-    HWND child = ::CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_instance, nullptr);
-    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(g_font), FALSE);
-    return child;
+ShownSettings ReadSettings() {
+    wchar_t path[MAX_PATH];
+    DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    ShownSettings s;
+    if (n == 0 || n >= MAX_PATH) return s;
+    wchar_t* name = path + n;
+    while (name > path && name[-1] != L'\\' && name[-1] != L'/') --name;
+    if (name - path + 13 >= MAX_PATH) return s;
+    lstrcpyW(name, L"Baseline.ini");
+    s.hour = static_cast<int>(::GetPrivateProfileIntW(L"Time", L"hour", s.hour, path));
+    s.minute = static_cast<int>(::GetPrivateProfileIntW(L"Time", L"minute", s.minute, path));
+    s.exitMinutes = static_cast<int>(::GetPrivateProfileIntW(L"Time", L"ExitTimer", s.exitMinutes, path));
+    s.clockMode = ::GetPrivateProfileIntW(L"Option", L"mode2", 1, path) != 0;
+    return s;
 }
 
-void Build(HWND window) {
-    g_font = ::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック");
-    if (!g_font) g_font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+DWORD MinuteCount() { return ::GetTickCount() / 60000u; }
 
-    HWND tabs = Child(window, WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP, 8, 8, 290, 150, kTabsId);
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    wchar_t first[] = L"時刻", second[] = L"設定";
-    item.pszText = first;
-    ::SendMessageW(tabs, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    item.pszText = second;
-    ::SendMessageW(tabs, TCM_INSERTITEMW, 1, reinterpret_cast<LPARAM>(&item));
-
-    HWND edit = Child(window, WC_EDITW, L"30", WS_TABSTOP | ES_NUMBER, 30, 50, 60, 22, kEditId, WS_EX_CLIENTEDGE);
-    ::SetWindowPos(edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    HWND spin = Child(window, UPDOWN_CLASSW, L"", UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 0, 0, 0, 0,
-                      kUpDownId);
-    ::SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
-    ::SendMessageW(spin, UDM_SETRANGE32, 1, 9999);
-    ::SendMessageW(spin, UDM_SETPOS32, 0, 30);
-
-    Child(window, WC_BUTTONW, L"設定", WS_TABSTOP | BS_DEFPUSHBUTTON, 40, 170, 100, 28, kOkId);
-    Child(window, WC_BUTTONW, L"終了", WS_TABSTOP | BS_PUSHBUTTON, 160, 170, 100, 28, kCloseId);
-
+void Arm(HWND window) {
+    ::ShowWindow(window, SW_HIDE);
+    g_restMinutes = g_settings.exitMinutes;
+    g_minuteMark = MinuteCount();
     ::SetTimer(window, kTimerId, 1000, nullptr);
+    if (!g_iconUp) {
+        g_tray.cbSize = sizeof g_tray;
+        g_tray.hWnd = window;
+        g_tray.uID = 1;
+        g_tray.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
+        g_tray.uCallbackMessage = kTrayMessage;
+        g_tray.hIcon = g_icon;
+        lstrcpynW(g_tray.szTip, L"Baseline", ARRAYSIZE(g_tray.szTip));
+        g_iconUp = ::Shell_NotifyIconW(NIM_ADD, &g_tray) != FALSE;
+    }
+}
 
-    g_tray.cbSize = sizeof g_tray;
-    g_tray.hWnd = window;
-    g_tray.uID = 1;
-    g_tray.uFlags = NIF_ICON | NIF_MESSAGE | NIF_TIP;
-    g_tray.uCallbackMessage = kTrayMessage;
-    g_tray.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
-    lstrcpynW(g_tray.szTip, L"Baseline", ARRAYSIZE(g_tray.szTip));
-    ::Shell_NotifyIconW(NIM_ADD, &g_tray);
+void Disarm(HWND window) {
+    ::KillTimer(window, kTimerId);
+    ::ShowWindow(window, SW_SHOW);
+}
+
+// The clock compared, or the minutes counted; when the time has come the
+// window comes back.
+void Tick(HWND window) {
+    if (g_settings.clockMode) {
+        ::GetLocalTime(&g_now);
+        if (g_now.wHour == g_settings.hour && g_now.wMinute == g_settings.minute) Disarm(window);
+        return;
+    }
+    DWORD now = MinuteCount();
+    if (now == g_minuteMark) return;
+    g_minuteMark = now;
+    if (--g_restMinutes <= 0) Disarm(window);
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CREATE:
-            Build(window);
-            return 0;
-        case WM_TIMER:
-            if (wp == kTimerId) {
-                // About what a clock check needs: the time, one comparison.
-                ::GetLocalTime(&g_now);
-                if (g_now.wHour == 25) ++g_ticks;
-            }
+            MakeFirstView(window, g_settings);
             return 0;
         case WM_COMMAND:
-            if (LOWORD(wp) == kCloseId) ::DestroyWindow(window);
-            if (LOWORD(wp) == kOkId) ::ShowWindow(window, SW_HIDE);
+            if (LOWORD(wp) == kArmButton) Arm(window);
+            if (LOWORD(wp) == kQuitButton) ::DestroyWindow(window);
+            return 0;
+        case WM_NOTIFY:
+            if (reinterpret_cast<NMHDR*>(lp)->idFrom == kTabs && reinterpret_cast<NMHDR*>(lp)->code == TCN_SELCHANGE)
+                ShowSelectedPage(window);
+            return 0;
+        case WM_SETFOCUS:
+            // Into the window, focus goes to its first button, as in Velmora.
+            ::SetFocus(::GetDlgItem(window, kArmButton));
+            return 0;
+        case WM_TIMER:
+            if (wp == kTimerId) Tick(window);
+            return 0;
+        case kArmAtStart:
+            Arm(window);
             return 0;
         case kTrayMessage:
-            if (lp == WM_LBUTTONDBLCLK) ::ShowWindow(window, SW_SHOW);
-            return 0;
-        case WM_CLOSE:
-            ::DestroyWindow(window);
+            if (lp == WM_LBUTTONUP || lp == WM_RBUTTONUP) Disarm(window);
             return 0;
         case WM_DESTROY:
             ::KillTimer(window, kTimerId);
-            ::Shell_NotifyIconW(NIM_DELETE, &g_tray);
+            if (g_iconUp) ::Shell_NotifyIconW(NIM_DELETE, &g_tray);
             ::PostQuitMessage(0);
             return 0;
+        default:
+            // A restarted shell has forgotten the icon.
+            if (msg == g_taskbarCreated && g_iconUp) ::Shell_NotifyIconW(NIM_ADD, &g_tray);
+            break;
     }
     return ::DefWindowProcW(window, msg, wp, lp);
 }
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
-    g_instance = instance;
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
+    INITCOMMONCONTROLSEX classes{sizeof classes,
+                                 ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&classes);
+    bool armAtStart = false;
+    for (const char* c = commandLine; c && *c; ++c)
+        if (*c == 's' || *c == 'S') armAtStart = true;
+    g_settings = ReadSettings();
+    g_taskbarCreated = ::RegisterWindowMessageW(L"TaskbarCreated");
 
+    g_icon = ::LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAINICON));
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
+    wc.hIcon = g_icon;
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kClass;
     if (!::RegisterClassExW(&wc)) return 1;
 
-    HWND window = ::CreateWindowExW(WS_EX_CONTROLPARENT, kClass, L"Baseline", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU |
-                                    WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT, 320, 250, nullptr, nullptr, instance,
+    // Velmora's window: a fixed single border, no system menu, centred.
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_BORDER | WS_CLIPCHILDREN;
+    RECT r{0, 0, Scale(399), Scale(214)};
+    ::AdjustWindowRectEx(&r, style, FALSE, WS_EX_CONTROLPARENT);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HWND window = ::CreateWindowExW(WS_EX_CONTROLPARENT, kClass, L"Baseline", style,
+                                    (::GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+                                    (::GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, nullptr, nullptr, instance,
                                     nullptr);
     if (!window) return 1;
     ::ShowWindow(window, show);
-    ::UpdateWindow(window);
+    AddTips(window);
+    if (armAtStart) ::PostMessageW(window, kArmAtStart, 0, 0);
 
     MSG msg;
     while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {

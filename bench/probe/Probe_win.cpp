@@ -8,14 +8,19 @@
 //     by a message hook, ProbeHook.dll beside the probe), then its memory, its
 //     CPU time over IDLE_S seconds, and its memory after TICKS more ticks
 //     posted to that timer, twice.
+//   Probe view TIMEOUT_S EXE [ARGS...]
+//     Once its window is visible and a second has passed, lists every
+//     window of the process: class, place, style and text, one a line.
 //
 // Results are printed as key=value lines; a failure prints error=... and
 // exits non-zero.
 #include "ProbeShared_win.h"
+#include <commctrl.h>
 #include <psapi.h>
 #include <shellapi.h>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -228,6 +233,73 @@ ULONGLONG CpuOf(const Target& t, const CpuSource& source) {
     return value(kernel) + value(user);
 }
 
+// Every window of a process, top-level ones and all inside them.
+struct Census {
+    DWORD pid;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK CountChild(HWND window, LPARAM lp) {
+    reinterpret_cast<Census*>(lp)->windows.push_back(window);
+    return TRUE;
+}
+
+BOOL CALLBACK CountTop(HWND window, LPARAM lp) {
+    auto* c = reinterpret_cast<Census*>(lp);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    if (pid != c->pid) return TRUE;
+    c->windows.push_back(window);
+    ::EnumChildWindows(window, CountChild, lp);  // every descendant
+    return TRUE;
+}
+
+std::vector<HWND> WindowsOf(DWORD pid) {
+    Census c{pid, {}};
+    ::EnumWindows(CountTop, reinterpret_cast<LPARAM>(&c));
+    return c.windows;
+}
+
+std::string ClassOf(HWND window) {
+    wchar_t cls[64] = L"";
+    ::GetClassNameW(window, cls, 64);
+    return Narrow(cls);
+}
+
+// How many windows of each class it has, and how many tips its tooltips hold.
+void PrintCensus(const Target& t) {
+    std::vector<HWND> windows = WindowsOf(t.pi.dwProcessId);
+    std::map<std::string, int> classes;
+    unsigned long tips = 0;
+    for (HWND w : windows) {
+        std::string cls = ClassOf(w);
+        ++classes[cls];
+        DWORD_PTR count = 0;
+        if (!lstrcmpiA(cls.c_str(), "tooltips_class32") &&
+            ::SendMessageTimeoutW(w, TTM_GETTOOLCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count))
+            tips += static_cast<unsigned long>(count);
+    }
+    std::string list;
+    for (const auto& entry : classes)
+        list += (list.empty() ? "" : ", ") + entry.first + " " + std::to_string(entry.second);
+    std::printf("shown_windows=%lu\nshown_classes=%s\nshown_tips=%lu\n", static_cast<unsigned long>(windows.size()),
+                list.c_str(), tips);
+}
+
+void PrintView(const Target& t) {
+    for (HWND w : WindowsOf(t.pi.dwProcessId)) {
+        RECT r{};
+        ::GetWindowRect(w, &r);
+        wchar_t text[80] = L"";
+        ::GetWindowTextW(w, text, 80);
+        HWND parent = ::GetAncestor(w, GA_PARENT);
+        std::printf("window=%p parent=%p class=%s rect=%ld,%ld,%ldx%ld style=%08lx visible=%d text=%s\n",
+                    static_cast<void*>(w), static_cast<void*>(parent), ClassOf(w).c_str(), r.left, r.top,
+                    r.right - r.left, r.bottom - r.top, static_cast<unsigned long>(::GetWindowLongW(w, GWL_STYLE)),
+                    ::IsWindowVisible(w) ? 1 : 0, Narrow(text).c_str());
+    }
+}
+
 BOOL CALLBACK CloseOne(HWND window, LPARAM pid) {
     DWORD owner = 0;
     ::GetWindowThreadProcessId(window, &owner);
@@ -259,7 +331,7 @@ void PrintMemory(const char* prefix, const Memory& m) {
                 static_cast<unsigned long>(m.workingSet / 1024), m.privateSource);
 }
 
-int StartUp(double timeout, const std::vector<std::wstring>& command) {
+int StartUp(double timeout, const std::vector<std::wstring>& command, bool listView) {
     double t0 = Seconds();
     Target t = Start(command);
     double shown = -1;
@@ -285,6 +357,8 @@ int StartUp(double timeout, const std::vector<std::wstring>& command) {
     std::printf("shown_window=%ls %ldx%ld\n", cls, r.right - r.left, r.bottom - r.top);
     ::Sleep(1000);
     PrintMemory("shown", MemoryOf(t));
+    PrintCensus(t);
+    if (listView) PrintView(t);
     Close(t);
     return 0;
 }
@@ -403,12 +477,14 @@ int main() {
     std::vector<std::wstring> args(argv, argv + argc);
     int rc = 2;
     if (argc >= 4 && args[1] == L"start") {
-        rc = StartUp(_wtof(args[2].c_str()), std::vector<std::wstring>(args.begin() + 3, args.end()));
+        rc = StartUp(_wtof(args[2].c_str()), std::vector<std::wstring>(args.begin() + 3, args.end()), false);
+    } else if (argc >= 4 && args[1] == L"view") {
+        rc = StartUp(_wtof(args[2].c_str()), std::vector<std::wstring>(args.begin() + 3, args.end()), true);
     } else if (argc >= 6 && args[1] == L"armed") {
         rc = Armed(args[2], _wtof(args[3].c_str()), _wtol(args[4].c_str()),
                    std::vector<std::wstring>(args.begin() + 5, args.end()));
     } else {
-        std::printf("error=usage: Probe start TIMEOUT_S EXE [ARGS...] | Probe armed CLASS IDLE_S TICKS EXE [ARGS...]\n");
+        std::printf("error=usage: Probe start|view TIMEOUT_S EXE [ARGS...] | Probe armed CLASS IDLE_S TICKS EXE [ARGS...]\n");
     }
     std::fflush(stdout);
     return rc;

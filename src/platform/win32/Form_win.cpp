@@ -21,6 +21,8 @@ public:
 private:
     LRESULT OwnHandling(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     DWORD Style() const;
+    // The outer rectangle for the form's client size: centred on the screen, or at 0,0.
+    RECT Frame(bool centre) const;
     void Place(bool centre);
     void RememberFocus();
     void RestoreFocus();
@@ -50,11 +52,12 @@ void RegisterFormClass() {
 FormPeer::FormPeer(TCustomForm& form) : WinPeer(form), form_(form) {
     RegisterFormClass();
     HWND owner = Application && Application->Handle() ? ToHwnd(Application->Handle()) : nullptr;
-    DWORD style = Style();
-    RECT r{0, 0, Scale(form.ClientWidth), Scale(form.ClientHeight)};
-    ::AdjustWindowRectEx(&r, style, FALSE, 0);
-    ::CreateWindowExW(0, kFormClass, Widen(form.Caption()).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                      r.right - r.left, r.bottom - r.top, owner, nullptr, Instance(), this);
+    // Made where its first showing puts it, so that showing need not move it.
+    bool centre = form.CentreOnNextShow();
+    RECT r = Frame(centre);
+    ::CreateWindowExW(0, kFormClass, Widen(form.Caption()).c_str(), Style(), centre ? r.left : CW_USEDEFAULT,
+                      centre ? r.top : CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, owner, nullptr, Instance(),
+                      this);
     if (!hwnd_) return;
     live_ = true;
     ApplyFont();
@@ -69,19 +72,24 @@ DWORD FormPeer::Style() const {
     return style;
 }
 
-void FormPeer::Place(bool centre) {
+RECT FormPeer::Frame(bool centre) const {
     RECT r{0, 0, Scale(form_.ClientWidth), Scale(form_.ClientHeight)};
     ::AdjustWindowRectEx(&r, Style(), FALSE, 0);
     int w = r.right - r.left, h = r.bottom - r.top;
+    int x = centre ? (::GetSystemMetrics(SM_CXSCREEN) - w) / 2 : 0;
+    int y = centre ? (::GetSystemMetrics(SM_CYSCREEN) - h) / 2 : 0;
+    return RECT{x, y, x + w, y + h};
+}
+
+void FormPeer::Place(bool centre) {
+    RECT want = Frame(centre), now{};
+    int w = want.right - want.left, h = want.bottom - want.top;
+    ::GetWindowRect(hwnd_, &now);
+    bool sized = now.right - now.left == w && now.bottom - now.top == h;
+    if (sized && (!centre || (now.left == want.left && now.top == want.top))) return;  // already there
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-    int x = 0, y = 0;
-    if (centre) {
-        x = (::GetSystemMetrics(SM_CXSCREEN) - w) / 2;
-        y = (::GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-    } else {
-        flags |= SWP_NOMOVE;  // shown again where the user left it
-    }
-    ::SetWindowPos(hwnd_, nullptr, x, y, w, h, flags);
+    if (!centre) flags |= SWP_NOMOVE;  // shown again where the user left it
+    ::SetWindowPos(hwnd_, nullptr, want.left, want.top, w, h, flags);
 }
 
 void FormPeer::Changed(Prop what) {

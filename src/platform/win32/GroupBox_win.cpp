@@ -36,7 +36,9 @@ public:
 
     void ApplyFont() override {
         WinPeer::ApplyFont();
-        if (frame_) ::SendMessageW(frame_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(group_.Font())), TRUE);
+        if (frame_)
+            ::SendMessageW(frame_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(group_.Font())),
+                           ::IsWindowVisible(frame_));
     }
 
     void ApplyBounds() override {

@@ -137,7 +137,9 @@ void WinPeer::SetNativeText(const AnsiString& text) {
 }
 
 void WinPeer::ApplyFont() {
-    if (hwnd_) ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control_.Font())), TRUE);
+    // A window not on screen yet is drawn when it shows: no repaint asked for.
+    if (hwnd_)
+        ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control_.Font())), ::IsWindowVisible(hwnd_));
     // Children without a font of their own take this one.
     if (auto* win = dynamic_cast<TWinControl*>(&control_))
         for (TControl* child : win->Controls())
