@@ -20,6 +20,11 @@ WIN32_SIZE_GOAL_KIB = 300
 WIN32_STARTUP_GOAL = 1.1
 WIN32_MEMORY_GOAL = 1.2
 WIN32_CPU_GOAL = 1.2
+# Goals of the Linux section: at most these multiples of the baseline.
+LINUX_STARTUP_GOAL = 1.2
+LINUX_MEMORY_GOAL = 1.2
+LINUX_CPU_GOAL = 1.2
+LINUX_WAKEUP_GOAL = 1.2
 # The sim tick: at most this multiple of its baseline timer.
 TICK_GOAL = 3.0
 
@@ -303,9 +308,92 @@ def win32_section(r, t):
                    f"posted {r.get(k + 'ticks_posted')}, taken from its queue {r.get(k + 'ticks_seen')}, "
                    f"still running {r.get(k + 'still_running')}, ended {r.get(k + 'end')}")
 
+# ---- linux ----
+
+def linux_section(r, t):
+    t.section("Linux, Qt 6 on Xvfb with Openbox and private buses (baseline: bench/baseline/Baseline_qt.cpp, "
+              "the same first view in bare Qt 6 Widgets)")
+    if r.get("linux_built") != "1":
+        t.row("Linux build", "build failed", "build failed", "-", "-", "n/a")
+        return
+
+    def kib(key):
+        v = num(r, key)
+        return v / 1024 if v is not None else None
+
+    vs, bs = kib("linux_velmora_size"), kib("linux_baseline_size")
+    t.row("Size on disk, as built with symbols (KiB)", f1(vs), f1(bs), fr(ratio(vs, bs)), "(report)", "")
+    vs, bs = kib("linux_velmora_stripped_size"), kib("linux_baseline_stripped_size")
+    t.row("  stripped (KiB)", f1(vs), f1(bs), fr(ratio(vs, bs)), "(report)", "")
+
+    def libs(key):
+        return " ".join(sorted(x.removesuffix(".so.6").removesuffix(".so.1") for x in r.get(key, "").split())) or "-"
+
+    outside = r.get("linux_velmora_not_packaged", "").split()
+    t.row("Shared libraries named (NEEDED)", libs("linux_velmora_needed"), libs("linux_baseline_needed"), "-",
+          "Qt 6 and the system's only", met(not outside))
+    t.row("  loaded in all (ldd)", r.get("linux_velmora_loaded", "-"), r.get("linux_baseline_loaded", "-"), "-",
+          "(info)", "")
+    if outside:
+        t.note("velmora needs libraries no Debian package installed: " + " ".join(outside))
+    t.note("Qt 6 from: " + (r.get("linux_velmora_qt_packages", "").strip() or "-"))
+
+    runs = int(r.get("startup_runs", "0"))
+
+    def starts(name, field):
+        return series(r, f"linux_{name}_start", runs, field)
+
+    vstart, bstart = starts("velmora", "startup_ms"), starts("baseline", "startup_ms")
+    if not vstart and not bstart:
+        t.row("X runs (start-up, memory, CPU)", "did not run", "did not run", "-", "", "n/a")
+        return
+    t.compared(f"Start-up until the window is mapped, median of {runs}, in turns (ms)", vstart, bstart, f1,
+               LINUX_STARTUP_GOAL)
+    t.note("linux start-up runs in the order taken (ms): velmora " + ", ".join(f"{x:.0f}" for x in vstart) +
+           "; baseline " + ", ".join(f"{x:.0f}" for x in bstart))
+    t.compared("Resident memory (RSS), window shown + 1 s, median (KiB)", starts("velmora", "shown_rss_kib"),
+               starts("baseline", "shown_rss_kib"), f0, LINUX_MEMORY_GOAL)
+    v, b = median(starts("velmora", "shown_pss_kib")), median(starts("baseline", "shown_pss_kib"))
+    t.row("Proportional memory (PSS), window shown + 1 s, median (KiB)", f0(v), f0(b), fr(ratio(v, b)), "(info)", "")
+
+    def armed(name, field):
+        return num(r, f"linux_{name}_armed_{field}")
+
+    secs = armed("baseline", "idle_s") or armed("velmora", "idle_s") or num(r, "idle_s_asked") or 0
+    a_v, a_b = armed("velmora", "armed_rss_kib"), armed("baseline", "armed_rss_kib")
+    h1_v, h1_b = armed("velmora", "after1_rss_kib"), armed("baseline", "after1_rss_kib")
+    h2_v, h2_b = armed("velmora", "after2_rss_kib"), armed("baseline", "after2_rss_kib")
+
+    def grown(x, base):
+        return "-" if x is None or base is None else f"{x:,.0f} ({x - base:+,.0f})"
+
+    def not_grown(x, base):
+        return None if x is None or base is None else x <= base
+
+    t.row("Resident memory, armed, start + 2 s (KiB)", f0(a_v), f0(a_b), fr(ratio(a_v, a_b)), "(info)", "")
+    t.row(f"Resident memory after {secs:.0f} real ticks (KiB, change)", grown(h1_v, a_v), grown(h1_b, a_b), "-",
+          "not growing", met(not_grown(h1_v, a_v)))
+    t.row(f"Resident memory after {secs:.0f} more (KiB, change)", grown(h2_v, h1_v), grown(h2_b, h1_b), "-",
+          "not growing", met(not_grown(h2_v, h1_v)))
+    v, b = armed("velmora", "idle_cpu_ms"), armed("baseline", "idle_cpu_ms")
+    q = ratio(v, b)
+    t.row(f"CPU time while armed, {secs:.0f} s idle with its 1 s timer (ms)", f3(v), f3(b), fr(q),
+          f"<= {LINUX_CPU_GOAL:g}x", at_most(q, LINUX_CPU_GOAL))
+    v, b = armed("velmora", "idle_switches"), armed("baseline", "idle_switches")
+    per_min = (lambda x: None if x is None or not secs else x * 60 / secs)
+    q = ratio(v, b)
+    t.row("Wake-ups per minute while armed (context switches, all threads)", f1(per_min(v)), f1(per_min(b)), fr(q),
+          f"<= {LINUX_WAKEUP_GOAL:g}x", at_most(q, LINUX_WAKEUP_GOAL))
+    for name in ("velmora", "baseline"):
+        k = f"linux_{name}_armed_"
+        if k + "cpu_source" in r:
+            t.note(f"linux {name} armed: CPU from {r[k + 'cpu_source']}; context switches over {secs:.0f} s by "
+                   f"thread: {r.get(k + 'idle_switches_by_thread', '').replace(',', ', ')}; still running "
+                   f"{r.get(k + 'still_running')}, ended {r.get(k + 'end')}")
+
 
 # In the order bench/run measures them.
-SECTIONS = (("native", native_section), ("win32", win32_section))
+SECTIONS = (("native", native_section), ("win32", win32_section), ("linux", linux_section))
 
 
 def main():

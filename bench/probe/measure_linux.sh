@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Linux measurements, run by bench/run inside a private X server and
+# private buses: start-ups in turns, then both programs armed side by side.
+# Writes key=value lines (linux_<program>_...) to OUT.
+#   measure_linux.sh OUT RUNS IDLE_S WORKDIR
+set -uo pipefail
+out=$1 runs=$2 idle_s=$3 work=$4
+cd "$(dirname "$0")/../.."
+probe=build/linux/bench/probe
+velmora=build/linux/bin/velmora
+baseline=build/linux/bench/baseline
+: >"$out"
+
+# A settings folder of its own for each run, the same lines for both.
+run_config() {
+  local dir=$work/linux-$1 settings=$2
+  rm -rf "$dir"
+  mkdir -p "$dir/velmora" "$dir/velmora-baseline"
+  printf "$settings" >"$dir/velmora/Velmora.ini"
+  printf "$settings" >"$dir/velmora-baseline/Baseline.ini"
+  echo "$dir"
+}
+defaults='[Time]\nhour=23\nminute=59\nExitTimer=30\n[Option]\nmode1=1\nmode2=1\ntray=0\n'
+countdown='[Time]\nExitTimer=9999\n[Option]\nmode2=0\ntray=0\n'
+
+exe_of() { if [ "$1" = velmora ]; then echo "$velmora"; else echo "$baseline"; fi; }
+
+start_once() {
+  local name=$1 run=$2 prefix=$3 cfg result
+  cfg=$(run_config "$name-start$run" "$defaults")
+  result=$work/linux-$name-start$run.out
+  XDG_CONFIG_HOME=$cfg timeout 60 "$probe" start 30 "$(exe_of "$name")" >"$result" 2>>"$work/linux-programs.log"
+  if grep -q '^startup_ms=' "$result"; then
+    [ -n "$prefix" ] && sed "s/^/$prefix/" "$result" >>"$out"
+  else
+    echo "bench: linux $name start-up run $run failed: $(grep '^error=' "$result" | head -1)" >&2
+  fi
+}
+
+echo "bench: linux start-up: one warm-up each, then $runs runs each, taking turns" >&2
+for p in velmora baseline; do start_once "$p" 0 ""; done
+for i in $(seq 1 "$runs"); do
+  for p in velmora baseline; do start_once "$p" "$i" "linux_${p}_start${i}_"; done
+done
+
+# Side by side, so whatever else the machine does falls on both.
+echo "bench: linux armed: both at once, ${idle_s} s idle, then ${idle_s} s more" >&2
+pids=()
+for p in velmora baseline; do
+  cfg=$(run_config "$p-armed" "$countdown")
+  XDG_CONFIG_HOME=$cfg timeout $((2 * idle_s + 60)) "$probe" armed "$idle_s" "$(exe_of "$p")" s \
+    >"$work/linux-$p-armed.out" 2>>"$work/linux-programs.log" &
+  pids+=($!)
+done
+wait "${pids[@]}"
+for p in velmora baseline; do
+  if grep -q '^after2_rss_kib=' "$work/linux-$p-armed.out"; then
+    sed "s/^/linux_${p}_armed_/" "$work/linux-$p-armed.out" >>"$out"
+  else
+    echo "bench: linux $p armed run failed: $(grep '^error=' "$work/linux-$p-armed.out" | head -1)" >&2
+  fi
+done
