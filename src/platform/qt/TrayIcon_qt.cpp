@@ -14,19 +14,11 @@ namespace {
 
 const char* const kWatcher = "org.kde.StatusNotifierWatcher";
 const char* const kWatcherPath = "/StatusNotifierWatcher";
-constexpr int kXEmbedPollMs = 2000;
 
 // What Qt decided, at this process's first QSystemTrayIcon, about the D-Bus
 // tray; it never looks again.
 enum class QtTrayDecision { Undecided, DBus, NotDBus };
 QtTrayDecision qtDecision = QtTrayDecision::Undecided;
-
-int ScreenNumber() {
-    QByteArray display = qgetenv("DISPLAY");
-    int dot = display.lastIndexOf('.');
-    int colon = display.lastIndexOf(':');
-    return dot > colon ? display.mid(dot + 1).toInt() : 0;
-}
 
 }  // namespace
 
@@ -48,8 +40,10 @@ TrayIcon::TrayIcon(const QIcon& icon, const QString& tip, PressHandler onPress, 
                 [this](const QString&, const QString&, const QString& newOwner) { Place(!newOwner.isEmpty()); });
         bus_.connect(kWatcher, kWatcherPath, kWatcher, "StatusNotifierHostRegistered", this, SLOT(HostRegistered()));
     }
-    xembedPoll_.setInterval(kXEmbedPollMs);
-    connect(&xembedPoll_, &QTimer::timeout, this, [this] { Place(false); });
+    // An XEmbed tray that comes up later announces itself on the X server.
+    xembedWatch_ = std::make_unique<XEmbedTrayWatch>([this] {
+        if (shown_ == Shown::Fallback) Place(false);
+    });
 }
 
 TrayIcon::~TrayIcon() {
@@ -165,12 +159,9 @@ void TrayIcon::ShowFallback() {
     fallback_ = std::make_unique<TrayFallbackWindow>(icon_, tip_, onPress_);
     fallback_->show();
     shown_ = Shown::Fallback;
-    // An XEmbed tray announces itself only on the X server; look now and then.
-    if (qtDecision != QtTrayDecision::DBus) xembedPoll_.start();
 }
 
 void TrayIcon::Clear() {
-    xembedPoll_.stop();
     if (qtIcon_) qtIcon_->hide();
     qtIcon_.reset();
     menu_.reset();
@@ -193,7 +184,7 @@ bool TrayIcon::XEmbedTrayPresent() const {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection) return false;
-    const QByteArray selection = "_NET_SYSTEM_TRAY_S" + QByteArray::number(ScreenNumber());
+    const QByteArray selection = XEmbedTrayWatch::SelectionName();
     xcb_intern_atom_reply_t* atom =
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, selection.size(), selection.constData()), nullptr);
     if (!atom) return false;

@@ -7,6 +7,7 @@
 // process may create a QSystemTrayIcon or ask isSystemTrayAvailable().
 #pragma once
 #include "TrayFallback_qt.h"
+#include "XEmbedTrayWatch_qt.h"
 #include <QDBusConnection>
 #include <QIcon>
 #include <QObject>
@@ -77,7 +78,7 @@ private:
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> qtIcon_;
     std::unique_ptr<TrayFallbackWindow> fallback_;
-    QTimer xembedPoll_;
+    std::unique_ptr<XEmbedTrayWatch> xembedWatch_;
     bool up_ = false;
     Shown shown_ = Shown::Nothing;
 };
