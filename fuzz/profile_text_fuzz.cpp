@@ -3,7 +3,7 @@
 // six settings written, it gives bytes that read back with those values,
 // every other key reading as before; writing them again changes nothing.
 #include "ProfileText.h"
-#include "Services.h"
+#include "services/Text.h"
 #include "SysUtils.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "Controls.h"
 #include "Forms.h"
-#include "Services.h"
+#include "Backend.h"
 #include "SysUtils.h"
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // Arming ("設定終了") and re-setting ("再設定").
-#include "Services.h"
-#include <cstdint>
 #include "SysUtils.h"
 #include "schedule/MinuteMark.h"
+#include "services/Window.h"
 #include "window/Form1.h"
+#include <cstdint>
 
 namespace {
 // A target the tick can never reach is refused: the user would walk away

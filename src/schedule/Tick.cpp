@@ -1,9 +1,11 @@
 // The once-a-second tick: clock match or counted minutes, then the firing
 // step with the question and the shutdown request.
 #include "ExitSteps.h"
-#include "Services.h"
 #include "SysUtils.h"
 #include "schedule/MinuteMark.h"
+#include "services/Clock.h"
+#include "services/Session.h"
+#include "services/Window.h"
 #include "window/Form1.h"
 #include <cstdint>
 
@@ -63,9 +65,9 @@ void TForm1::Fire() {
         if (answer != win::IDYES || Application->Terminated()) return;
     }
 
-    AnsiString failure;
-    if (!sys::ExitWindowsEx(win::EWX_SHUTDOWN, 0, failure)) {
-        Application->MessageBox("Windowsを終了できませんでした。\n" + failure, Application->Title(),
+    sys::Result shutdown = sys::ExitWindowsEx(win::EWX_SHUTDOWN, 0);
+    if (!shutdown) {
+        Application->MessageBox("Windowsを終了できませんでした。\n" + shutdown.reason, Application->Title(),
                                 win::MB_OK | win::MB_ICONWARNING | inFront);
         // Without an icon (hidden by the option, or not taken by the system)
         // nothing would be left to re-set or quit with: the window comes

@@ -1,6 +1,7 @@
+// The designed controls as data: read by the form that makes them and by
+// the end-to-end driver that checks them on screen.
 #include "DesignedLayout.h"
 #include "AboutInfo.h"
-#include "Forms.h"
 
 namespace {
 using K = ControlKind;
@@ -49,21 +50,6 @@ const DesignedControl kControls[] = {
     {K::Button, "Button2", "TabSheet3", 176, 120, 193, 16, 1, about::MailAddress},
 };
 
-TControl* Make(ControlKind kind, TComponent* owner) {
-    switch (kind) {
-        case K::BitBtn: return new TBitBtn(owner);
-        case K::Button: return new TButton(owner);
-        case K::PageControl: return new TPageControl(owner);
-        case K::TabSheet: return new TTabSheet(owner);
-        case K::GroupBox: return new TGroupBox(owner);
-        case K::Edit: return new TEdit(owner);
-        case K::UpDown: return new TUpDown(owner);
-        case K::Label: return new TLabel(owner);
-        case K::RadioButton: return new TRadioButton(owner);
-        case K::CheckBox: return new TCheckBox(owner);
-    }
-    return nullptr;
-}
 }  // namespace
 
 TFont DesignedFont(const DesignedControl& row) {
@@ -77,37 +63,3 @@ TFont DesignedFont(const DesignedControl& row) {
 }
 
 DesignedTable DesignedControls() { return {kControls, sizeof kControls / sizeof kControls[0]}; }
-
-void BuildDesignedLayout(TWinControl& form) {
-    for (const DesignedControl& row : kControls) {
-        TControl* c = Make(row.kind, &form);
-        c->Name = row.name;
-        auto* parent = row.parent ? dynamic_cast<TWinControl*>(form.FindComponent(row.parent)) : &form;
-        c->SetParent(parent);
-        c->SetBounds(row.left, row.top, row.width, row.height);
-        c->TabOrder = row.tab;
-        c->Hint = row.hint;
-        if (row.showHint) {
-            c->ShowHint = true;
-            c->ParentShowHint = false;
-        }
-        if (auto* btn = dynamic_cast<TBitBtn*>(c)) {
-            btn->SetCaption(row.caption);
-            btn->SetKind(row.bitBtnKind);  // the stock caption only where none is stored
-        } else {
-            c->SetCaption(row.caption);
-        }
-        if (auto* radio = dynamic_cast<TRadioButton*>(c)) radio->SetChecked(row.checked);
-        if (auto* spin = dynamic_cast<TUpDown*>(c)) {
-            spin->Associate = dynamic_cast<TEdit*>(form.FindComponent(row.spinner.associate));
-            spin->Min = row.spinner.min;
-            spin->Max = row.spinner.max;
-            spin->Wrap = row.spinner.wrap;
-            spin->SetPosition(row.spinner.min);
-        }
-        if (row.titleFont) c->SetFont(DesignedFont(row));
-    }
-    // The first page is the one shown at start.
-    if (auto* pages = dynamic_cast<TPageControl*>(form.FindComponent("PageControl1")))
-        pages->SetActivePage(pages->Pages().front());
-}

@@ -2,8 +2,8 @@
 // two modes, and the window's own buttons (help and the two addresses).
 #include "window/Form1.h"
 #include "ExitSteps.h"
-#include "Places.h"
-#include "Services.h"
+#include "services/Places.h"
+#include "services/Shell.h"
 #include "window/AboutInfo.h"
 #include "window/DesignedLayout.h"
 
@@ -128,9 +128,9 @@ void TForm1::RadioButton4Click(TObject*) {
 namespace {
 // Opens a page or an address; when the system cannot, says which and why.
 void Open(const AnsiString& address, const char* whatFailed) {
-    AnsiString failure;
-    if (sys::ShellExecute(address, win::SW_SHOWNORMAL, failure)) return;
-    Application->MessageBox(AnsiString(whatFailed) + "\n" + address + "\n" + failure, Application->Title(),
+    sys::Result opened = sys::ShellExecute(address, win::SW_SHOWNORMAL);
+    if (opened) return;
+    Application->MessageBox(AnsiString(whatFailed) + "\n" + address + "\n" + opened.reason, Application->Title(),
                             win::MB_OK | win::MB_ICONWARNING);
 }
 }  // namespace

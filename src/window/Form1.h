@@ -1,10 +1,10 @@
 // The one window of the program and its whole data model.
 #pragma once
-#include "ComObj.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Menus.h"
 #include "ShellApi.h"
+#include "services/Seam.h"
 
 class TForm1 : public TForm {
 public:  // published: bound by name from the designed layout
@@ -80,7 +80,7 @@ public:
     ~TForm1() override;
     void Dispatch(TMessage& Message) override;
 
-    HResult CreateShortcut(AnsiString target, AnsiString link);
+    sys::Result CreateShortcut(AnsiString target, AnsiString link);
 
     // Read-only views for tests and the backend; the fields stay private.
     std::int32_t exitHour() const { return ExitHour; }

@@ -2,12 +2,12 @@
 // read back through Qt and the X server, and native input fed in to see it
 // come back through the portable rules.
 #pragma once
+#include "Backend.h"
 #include "Controls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Menus.h"
 #include "Peer_qt.h"
-#include "Services.h"
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>

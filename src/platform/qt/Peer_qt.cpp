@@ -1,6 +1,6 @@
 #include "Peer_qt.h"
+#include "Backend.h"
 #include "Forms.h"
-#include "Services.h"
 #include "Text_qt.h"
 #include <unordered_map>
 

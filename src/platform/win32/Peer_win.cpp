@@ -1,6 +1,6 @@
 #include "Peer_win.h"
+#include "Backend.h"
 #include "Forms.h"
-#include "Services.h"
 #include "Text_win.h"
 #include <map>
 #include <tuple>

@@ -1,5 +1,5 @@
 #include "Text_win.h"
-#include "Services.h"
+#include "services/Text.h"
 #include "Windows_win.h"
 #include <vector>
 
@@ -16,6 +16,17 @@ std::wstring Widen(const AnsiString& text) {
     std::wstring out(static_cast<std::size_t>(n), L'\0');
     ::MultiByteToWideChar(kCodePage, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
     return out;
+}
+
+bool WidenStrict(const AnsiString& text, std::wstring& wide) {
+    wide.clear();
+    if (text.empty()) return true;
+    int n = ::MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                                  nullptr, 0);
+    if (n <= 0) return false;
+    wide.assign(static_cast<std::size_t>(n), L'\0');
+    return ::MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                                 &wide[0], n) == n;
 }
 
 AnsiString Narrow(const wchar_t* text, int units, bool* lossy) {
@@ -48,35 +59,16 @@ AnsiString NarrowPath(const std::wstring& path) {
 
 }  // namespace win32
 
-int sys::MultiByteToWideChar(const char* text, char16_t* buffer, int bufferUnits) {
-    static_assert(sizeof(char16_t) == sizeof(wchar_t), "UTF-16 units");
-    // With its terminating zero; 0 when it does not fit.
-    return ::MultiByteToWideChar(win32::kCodePage, MB_ERR_INVALID_CHARS, text, -1, reinterpret_cast<wchar_t*>(buffer),
-                                 bufferUnits);
-}
-
 bool sys::Cp932ToUtf16(const AnsiString& text, std::u16string& units) {
-    units.clear();
-    if (text.empty()) return true;
-    const int size = static_cast<int>(text.size());
-    int n = ::MultiByteToWideChar(win32::kCodePage, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-    if (n <= 0) return false;
-    units.resize(static_cast<std::size_t>(n));
-    return ::MultiByteToWideChar(win32::kCodePage, MB_ERR_INVALID_CHARS, text.data(), size,
-                                 reinterpret_cast<wchar_t*>(&units[0]), n) == n;
+    static_assert(sizeof(char16_t) == sizeof(wchar_t), "UTF-16 units");
+    std::wstring wide;
+    if (!win32::WidenStrict(text, wide)) return false;
+    units.assign(wide.begin(), wide.end());
+    return true;
 }
 
 bool sys::Utf16ToCp932(const std::u16string& units, AnsiString& text) {
-    text.clear();
-    if (units.empty()) return true;
-    const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
-    const int size = static_cast<int>(units.size());
-    // No best fit: a look-alike is not the character.
-    BOOL usedDefault = FALSE;
-    int n = ::WideCharToMultiByte(win32::kCodePage, WC_NO_BEST_FIT_CHARS, wide, size, nullptr, 0, nullptr, &usedDefault);
-    if (n <= 0 || usedDefault) return false;
-    text.resize(static_cast<std::size_t>(n));
-    return ::WideCharToMultiByte(win32::kCodePage, WC_NO_BEST_FIT_CHARS, wide, size, &text[0], n, nullptr,
-                                 &usedDefault) == n &&
-           !usedDefault;
+    bool lossy = false;
+    text = win32::Narrow(reinterpret_cast<const wchar_t*>(units.data()), static_cast<int>(units.size()), &lossy);
+    return !lossy && (units.empty() || !text.empty());
 }
