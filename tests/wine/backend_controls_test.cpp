@@ -1,12 +1,13 @@
 // The Win32 backend under Wine: a small form of portable controls, read back
 // through the system's own calls, and native input fed in to see it come
 // back through the portable rules.
+#include "Backend.h"
 #include "Controls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Menus.h"
-#include "Services.h"
 #include "SysUtils.h"
+#include "services/Window.h"
 #include "Peer_win.h"
 #include <gtest/gtest.h>
 #include <cstdlib>

@@ -508,13 +508,23 @@ void BadNumber() {
     }
 }
 
-void StartupShortcut() {
+// The long form of a path that exists; empty when it does not.
+std::wstring LongPath(const std::wstring& path) {
+    wchar_t buffer[MAX_PATH * 2];
+    DWORD n = GetLongPathNameW(path.c_str(), buffer, MAX_PATH * 2);
+    return n > 0 && n < MAX_PATH * 2 ? std::wstring(buffer, n) : std::wstring();
+}
+
+// asGiven: the target reads back letter for letter. Otherwise (letters the
+// system's code page lacks) the link file keeps the short name, which must
+// lead to Velmora.exe in that folder.
+void StartupShortcut(const wchar_t* folderName, bool asGiven) {
     std::wstring startup = StartupFolder();
     if (!Expect(!startup.empty(), L"the shell reports a Startup folder: " + startup)) return;
     std::wstring lnk = JoinPath(startup, L"Velmora.lnk");
     DeleteFileW(lnk.c_str());
 
-    AppFolder folder;
+    AppFolder folder(folderName);
     Velmora v(folder);
     if (!v.Start() || !v.WaitForm()) return;
     v.SelectPage(1);
@@ -540,8 +550,12 @@ void StartupShortcut() {
         if (step.linkAfter && FileExists(lnk)) {
             Shortcut s = ReadShortcut(lnk);
             Expect(s.ok, L"the shortcut reads back as a shell link");
-            Expect(EndsWithNoCase(s.path, L"\\Velmora.exe") && SameNoCase(s.path, folder.Exe()),
-                   L"shortcut target " + Quoted(s.path) + L" is " + folder.Exe());
+            if (asGiven)
+                Expect(EndsWithNoCase(s.path, L"\\Velmora.exe") && SameNoCase(s.path, folder.Exe()),
+                       L"shortcut target " + Quoted(s.path) + L" is " + folder.Exe());
+            else
+                Expect(SameNoCase(LongPath(s.path), folder.Exe()),
+                       L"shortcut target " + Quoted(s.path) + L" leads to " + folder.Exe());
             ExpectEq(s.arguments, L"s", L"shortcut arguments");
         }
     }
@@ -1099,7 +1113,13 @@ const Scenario kScenarios[] = {
     {L"countdown", Countdown},
     {L"clock_menu_and_reset", ClockMenuAndReset},
     {L"bad_number", BadNumber},
-    {L"startup_shortcut", StartupShortcut},
+    {L"startup_shortcut", [] { StartupShortcut(L"app", true); }},
+    // Letters of code page 932 in the folder's name, on a system whose own
+    // code page is not 932: the target must still be the real path.
+    {L"startup_shortcut_japanese_folder", [] {
+         Expect(GetACP() != 932, Fmt(L"the system's code page is %u, not 932", GetACP()));
+         StartupShortcut(L"ソフト置き場", false);
+     }},
     {L"autostart_switch", AutoStartSwitch},
     {L"autostart_refused", AutoStartRefused},
     {L"unopenable_help", UnopenableHelp},
