@@ -123,7 +123,11 @@ private:
     void LoadSettings();
     void SaveSettings();
     void DeriveStartupLink();
-    void Fire();
+    // The moment has come: stops the timer, asks first where the user
+    // chose so, and requests the shutdown.
+    void RunFiringStep();
+    // Writes the stored values into the three edits.
+    void ShowStoredValues();
     AnsiString SettingsFileName() const;
 
     bool trayIconUp_ = false;     // what we last asked of the shell, for its restart
