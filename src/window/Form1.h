@@ -96,7 +96,9 @@ public:
     ~TForm1() override;
     void Dispatch(TMessage& Message) override;
 
-    sys::Result CreateShortcut(AnsiString target, AnsiString link);
+    // Writes a shortcut to target, started with "s"; the first step that
+    // fails says why.
+    static sys::Result CreateShortcut(AnsiString target, AnsiString link);
 
     // Read-only views for tests; the fields stay private.
     std::int32_t exitHour() const { return ExitHour; }

@@ -1,57 +1,21 @@
-// The shell link of the Win32 backend under Wine, whose own code page is not
-// 932: a code page 932 target reaches the shortcut as the real file, read
-// back through the system's wide shell-link interface, and a path the
+// The program's shortcut on the Win32 backend under Wine, whose own code page
+// is not 932: a code page 932 target reaches the shortcut as the real file,
+// read back through the system's wide shell-link interface, and a path the
 // system cannot take fails with the system's reason for it.
 #include "Errors_win.h"
 #include "RealFiles.h"
+#include "Shortcut.h"
 #include "Text_win.h"
-#include "services/Shell.h"
+#include "window/Form1.h"
 #include "Windows_win.h"
 #include <gtest/gtest.h>
-#include <objbase.h>
-#include <shobjidl.h>
 #include <string>
 
 namespace {
 
-// The long form of a path that exists; empty when it does not.
-std::wstring LongPath(const std::wstring& path) {
-    wchar_t buffer[MAX_PATH * 2];
-    DWORD n = ::GetLongPathNameW(path.c_str(), buffer, MAX_PATH * 2);
-    return n > 0 && n < MAX_PATH * 2 ? std::wstring(buffer, n) : std::wstring();
-}
-
-struct ReadBack {
-    bool ok = false;
-    std::wstring path, arguments;
-};
-
-// The shortcut as the system reads it, by the wide interface.
-ReadBack ReadShortcut(const std::wstring& lnk) {
-    ReadBack out;
-    IShellLinkW* link = nullptr;
-    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                  reinterpret_cast<void**>(&link))))
-        return out;
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        if (SUCCEEDED(file->Load(lnk.c_str(), STGM_READ))) {
-            wchar_t path[MAX_PATH] = L"", args[MAX_PATH] = L"";
-            out.ok = SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
-                     SUCCEEDED(link->GetArguments(args, MAX_PATH));
-            out.path = path;
-            out.arguments = args;
-        }
-        file->Release();
-    }
-    link->Release();
-    return out;
-}
-
 class ShellLink : public RealFiles {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
         RealFiles::SetUp();
         // A program to point at, in a folder whose name has Japanese letters;
         // ソ ends in the byte of a backslash.
@@ -64,21 +28,9 @@ protected:
         ::DeleteFileW(win32::Widen(Program()).c_str());
         ::RemoveDirectoryW(win32::Widen(dir_ + "ソフト").c_str());
         RealFiles::TearDown();  // the shortcuts with the folder
-        ::CoUninitialize();
     }
 
     AnsiString Program() const { return dir_ + "ソフト\\Velmora.exe"; }
-
-    // The backend's steps, as the program takes them.
-    static sys::Result Write(const AnsiString& target, const AnsiString& link) {
-        std::unique_ptr<sys::ShellLink> shellLink;
-        sys::Result result = sys::CreateShellLink(shellLink);
-        if (result) result = shellLink->SetPath(target);
-        if (result) result = shellLink->SetArguments("s");
-        if (result) result = shellLink->Save(link);
-        return result;
-    }
-
 };
 
 TEST_F(ShellLink, TheSystemsCodePageIsNot932) { EXPECT_NE(::GetACP(), 932u); }
@@ -96,9 +48,9 @@ TEST_F(ShellLink, JapaneseTargetsAndLinkNamesReadBackAsTheRealFile) {
     };
     for (const Case& c : cases) {
         AnsiString link = dir_ + c.link;
-        sys::Result written = Write(c.target, link);
+        sys::Result written = TForm1::CreateShortcut(c.target, link);
         ASSERT_TRUE(written.ok) << c.name << ": " << written.reason;
-        ReadBack back = ReadShortcut(win32::Widen(link));
+        Shortcut back = ReadShortcut(win32::Widen(link));
         ASSERT_TRUE(back.ok) << c.name;
         if (c.asGiven) {
             EXPECT_EQ(back.path, win32::Widen(c.target)) << c.name;
@@ -126,7 +78,7 @@ TEST_F(ShellLink, PathsTheSystemCannotTakeFailWithTheirReason) {
         {"no such folder", "C:\\windows\\notepad.exe", dir_ + "none\\Velmora.lnk", ERROR_PATH_NOT_FOUND, true},
     };
     for (const Case& c : cases) {
-        sys::Result written = Write(c.target, c.link);
+        sys::Result written = TForm1::CreateShortcut(c.target, c.link);
         EXPECT_FALSE(written.ok) << c.name;
         EXPECT_EQ(written.reason, win32::SystemErrorText(c.error)) << c.name;
         EXPECT_EQ(written.missing, c.missing) << c.name;

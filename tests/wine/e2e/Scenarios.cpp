@@ -119,6 +119,17 @@ bool ArmAndAsk(Velmora& v, Clock& at, Box& box) {
     return ExpectQuestion(box);
 }
 
+// Velmora started in a fresh folder and armed for this minute, its question
+// showing, with a listener for the end of the session; ok says it got there.
+struct Asking {
+    AppFolder folder;
+    SessionRecorder recorder;
+    Velmora v{folder};
+    Clock at;
+    Box box;
+    bool ok = v.Start() && v.WaitForm() && ArmAndAsk(v, at, box);
+};
+
 // 再設定 from the icon menu, and the window back.
 void ResetFromIconMenu(const Velmora& v) {
     ChooseInIconMenu(v, L"再設定");
@@ -221,21 +232,16 @@ void OddSettings() {
 }
 
 void QuestionNo() {
-    AppFolder folder;
-    SessionRecorder recorder;
-    Velmora v(folder);
-    if (!v.Start() || !v.WaitForm()) return;
-    Clock at;
-    Box box;
-    if (!ArmAndAsk(v, at, box)) return;
-    Expect(!v.FormShown() && !v.TaskbarButtonShown(), L"armed: window and taskbar button hidden while asking");
-    Expect(v.IconShown(), L"icon in the notification area while asking");
+    Asking run;
+    if (!run.ok) return;
+    Expect(!run.v.FormShown() && !run.v.TaskbarButtonShown(), L"armed: window and taskbar button hidden while asking");
+    Expect(run.v.IconShown(), L"icon in the notification area while asking");
 
-    Answer(box, IDNO, L"No");
-    ExpectExit(v, 10000, L"after No");
-    ExpectIni(folder.Settings(), Saved(Num(at.hour), Num(at.minute), L"30", L"1", L"1", L"0"),
+    Answer(run.box, IDNO, L"No");
+    ExpectExit(run.v, 10000, L"after No");
+    ExpectIni(run.folder.Settings(), Saved(Num(run.at.hour), Num(run.at.minute), L"30", L"1", L"1", L"0"),
               L"settings written on the way out");
-    ExpectNoEndOfSession(recorder);
+    ExpectNoEndOfSession(run.recorder);
 }
 
 void Shutdown(bool askFirst) {
@@ -344,22 +350,17 @@ void EndOfSession(const wchar_t* how) {
 }
 
 void MenuExitWhileAsking() {
-    AppFolder folder;
-    SessionRecorder recorder;
-    Velmora v(folder);
-    if (!v.Start() || !v.WaitForm()) return;
-    Clock at;
-    Box box;
-    if (!ArmAndAsk(v, at, box)) return;
-    IconMenu menu(v);
+    Asking run;
+    if (!run.ok) return;
+    IconMenu menu(run.v);
     if (!menu.Open()) return;
-    ExpectEq(DescribeMenu(menu.Items()), ClockCaption(at.hour, at.minute) + L" (grey) | ---- | 再設定 | 終了する",
-             L"icon menu while asking");
+    ExpectEq(DescribeMenu(menu.Items()),
+             ClockCaption(run.at.hour, run.at.minute) + L" (grey) | ---- | 再設定 | 終了する", L"icon menu while asking");
     menu.Choose(L"終了する");
-    ExpectExit(v, 10000, L"終了する while asking");
-    ExpectIni(folder.Settings(), Saved(Num(at.hour), Num(at.minute), L"30", L"1", L"1", L"0"),
+    ExpectExit(run.v, 10000, L"終了する while asking");
+    ExpectIni(run.folder.Settings(), Saved(Num(run.at.hour), Num(run.at.minute), L"30", L"1", L"1", L"0"),
               L"settings written on the way out");
-    ExpectNoEndOfSession(recorder);
+    ExpectNoEndOfSession(run.recorder);
 }
 
 // The question comes to the front over the program the user works in, and
@@ -506,13 +507,6 @@ void BadNumber() {
         ExpectExit(v, 10000, L"ソフトの終了");
         ExpectIni(folder.Settings(), Saved(row.savedHour, row.savedMinute, L"30", L"1", L"1", L"0"), L"settings saved");
     }
-}
-
-// The long form of a path that exists; empty when it does not.
-std::wstring LongPath(const std::wstring& path) {
-    wchar_t buffer[MAX_PATH * 2];
-    DWORD n = GetLongPathNameW(path.c_str(), buffer, MAX_PATH * 2);
-    return n > 0 && n < MAX_PATH * 2 ? std::wstring(buffer, n) : std::wstring();
 }
 
 // asGiven: the target reads back letter for letter. Otherwise (letters the
