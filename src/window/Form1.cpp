@@ -15,6 +15,7 @@ T* Bind(TComponent& owner, const char* name) {
     return dynamic_cast<T*>(owner.FindComponent(name));
 }
 
+
 void MakeItem(TComponent* owner, TPopupMenu* menu, const char* name, const char* caption, bool enabled) {
     auto* item = new TMenuItem(owner);
     item->Name = name;
@@ -58,13 +59,14 @@ void TForm1::BindDesignedLayout() {
     MakeItem(this, menu, N::Exit1, "終了する", true);
 
     // Every field from the component of its name. A field nothing made is
-    // a mistake in the lists, told by name before anything uses it.
-    AnsiString unbound;
+    // a mistake in the lists, told by name (the last such) before anything
+    // uses it.
+    const char* unbound = nullptr;
 #define VELMORA_BIND_FIELD(Class, Name) \
-    if (!(Name = Bind<Class>(*this, N::Name))) unbound += AnsiString(" ") + N::Name;
+    if (!(Name = Bind<Class>(*this, N::Name))) unbound = N::Name;
     VELMORA_FORM1_FIELDS(VELMORA_BIND_FIELD)
 #undef VELMORA_BIND_FIELD
-    if (!unbound.empty()) throw Exception("TForm1: 作られていない部品:" + unbound);
+    if (unbound) throw Exception(AnsiString("TForm1: 作られていない部品 ") + unbound);
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnActivate = [this](TObject* s) { FormActivate(s); };

@@ -18,16 +18,23 @@ std::wstring Widen(const AnsiString& text) {
     return out;
 }
 
-bool WidenStrict(const AnsiString& text, std::wstring& wide) {
-    wide.clear();
+namespace {
+// Into either kind of 16-bit string, refusing bytes that are not code page 932.
+template <class Units>
+bool DecodeStrict(const AnsiString& text, Units& out) {
+    static_assert(sizeof(out[0]) == sizeof(wchar_t), "UTF-16 units");
+    out.clear();
     if (text.empty()) return true;
-    int n = ::MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                                  nullptr, 0);
+    const int size = static_cast<int>(text.size());
+    int n = ::MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
     if (n <= 0) return false;
-    wide.assign(static_cast<std::size_t>(n), L'\0');
-    return ::MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                                 &wide[0], n) == n;
+    out.resize(static_cast<std::size_t>(n));
+    return ::MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, text.data(), size,
+                                 reinterpret_cast<wchar_t*>(&out[0]), n) == n;
 }
+}  // namespace
+
+bool WidenStrict(const AnsiString& text, std::wstring& wide) { return DecodeStrict(text, wide); }
 
 AnsiString Narrow(const wchar_t* text, int units, bool* lossy) {
     if (lossy) *lossy = false;
@@ -59,13 +66,7 @@ AnsiString NarrowPath(const std::wstring& path) {
 
 }  // namespace win32
 
-bool sys::Cp932ToUtf16(const AnsiString& text, std::u16string& units) {
-    static_assert(sizeof(char16_t) == sizeof(wchar_t), "UTF-16 units");
-    std::wstring wide;
-    if (!win32::WidenStrict(text, wide)) return false;
-    units.assign(wide.begin(), wide.end());
-    return true;
-}
+bool sys::Cp932ToUtf16(const AnsiString& text, std::u16string& units) { return win32::DecodeStrict(text, units); }
 
 bool sys::Utf16ToCp932(const std::u16string& units, AnsiString& text) {
     bool lossy = false;
