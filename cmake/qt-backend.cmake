@@ -45,17 +45,16 @@ add_custom_command(
   COMMENT "Embedding the glyphs"
   VERBATIM)
 
+# A backend is a set of objects, as the others are (see CMakeLists.txt).
 file(GLOB QT_SOURCES CONFIGURE_DEPENDS src/platform/qt/*.cpp)
-add_library(velmora_qt STATIC ${QT_SOURCES} ${VELMORA_QT_EMBEDDED_SOURCE})
+add_library(velmora_qt OBJECT ${QT_SOURCES} ${VELMORA_QT_EMBEDDED_SOURCE})
 target_include_directories(velmora_qt PUBLIC src/platform/qt)
 # Some of the desktop's services are reached through Qt objects with signals and slots.
 set_target_properties(velmora_qt PROPERTIES AUTOMOC ON)
-target_link_libraries(velmora_qt PUBLIC velmora_program Qt6::Widgets Qt6::DBus PkgConfig::VELMORA_XCB)
-target_link_libraries(velmora_platform PUBLIC velmora_qt)
-set_property(TARGET velmora_qt velmora_program velmora_platform PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+target_link_libraries(velmora_qt PUBLIC velmora_platform Qt6::Widgets Qt6::DBus PkgConfig::VELMORA_XCB)
 
 add_executable(velmora src/platform/qt/entry/Main_qt.cpp)
-target_link_libraries(velmora PRIVATE velmora_qt)
+target_link_libraries(velmora PRIVATE velmora_program velmora_platform velmora_qt)
 set_target_properties(velmora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
 # The help page goes beside the executable, where Help looks for it.

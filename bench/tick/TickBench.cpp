@@ -7,8 +7,9 @@
 //
 // Results are printed as key=value lines.
 #include "ExtCtrls.h"
-#include "Services.h"
 #include "Sim.h"
+#include "harness/Program.h"
+#include "services/Clock.h"
 #include "window/Form1.h"
 #include <valgrind/callgrind.h>
 #include <algorithm>
@@ -87,9 +88,9 @@ void RunArmed(Mode mode, const std::function<void()>& body) {
     sim::Reset();
     std::string ini = "[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=" + std::to_string(kRestMinutes) +
                       "\r\n[Option]\r\nmode1=1\r\nmode2=" + (mode == Mode::Clock ? "1" : "0") + "\r\ntray=0\r\n";
-    sim::WriteFile(sim::SettingsPath(), ini);
+    sim::WriteFile(harness::SettingsPath(), ini);
     sim::SetLocalTime(kStartHour, 0, 0);
-    int code = sim::RunProgram("", [&] {
+    int code = harness::RunProgram("", [&] {
         sim::Click(Form1->BitBtn1);
         sim::Advance(1000);
         if (!Form1->Timer1->Enabled() || Form1->restMinutes() != kRestMinutes) Fail("not armed as expected");

@@ -56,14 +56,7 @@ def main(argv):
     if len(argv) != 3:
         sys.stderr.write(__doc__)
         return 2
-    try:
-        data = build(argv[2])
-    except (OSError, pixmap.MapError) as e:
-        sys.stderr.write(f"make_bmp: {e}\n")
-        return 1
-    with open(argv[1], "wb") as f:
-        f.write(data)
-    return 0
+    return pixmap.write_output("make_bmp", argv[1], lambda: build(argv[2]))
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ so a typo in a map breaks the build instead of producing a wrong pixel.
 
 import re
 import struct
+import sys
 
 # The standard 16-colour palette, in the order 4-bit DIBs index it.
 PALETTE = [
@@ -124,3 +125,16 @@ def pack_mask(width, rows):
 def luminance(index):
     r, g, b = PALETTE[index][1]
     return 0.299 * r + 0.587 * g + 0.114 * b
+
+
+def write_output(tool, path, make):
+    """Writes what make() builds to path; a map or file error is told as the
+    tool's own and gives exit code 1."""
+    try:
+        data = make()
+    except (OSError, MapError) as e:
+        sys.stderr.write(f"{tool}: {e}\n")
+        return 1
+    with open(path, "wb") as f:
+        f.write(data)
+    return 0

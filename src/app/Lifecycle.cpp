@@ -12,10 +12,7 @@ void TForm1::FormCreate(TObject* Sender) {
         if (AnsiPos("s", LowerCase(ParamStr(i))) != 0) AutoStart = true;
 
     LoadSettings();
-
-    hour->SetText(IntToStr(ExitHour));
-    minute->SetText(IntToStr(ExitMinute));
-    ExitTimer->SetText(IntToStr(ExitMinutes));
+    ShowStoredValues();
 
     if (AutoStart) {
         // A refused arming raises here: no timer runs, so no tick hides the
@@ -25,7 +22,9 @@ void TForm1::FormCreate(TObject* Sender) {
     }
 }
 
-void TForm1::FormActivate(TObject*) {
+void TForm1::FormActivate(TObject*) { ShowStoredValues(); }
+
+void TForm1::ShowStoredValues() {
     hour->SetText(IntToStr(ExitHour));
     minute->SetText(IntToStr(ExitMinute));
     ExitTimer->SetText(IntToStr(ExitMinutes));

@@ -2,7 +2,7 @@
 // made and the message loop runs until the form closes.
 #include "app/Main.h"
 #include "Forms.h"
-#include "Places.h"
+#include "services/Places.h"
 #include "window/Form1.h"
 
 int VelmoraMain() {

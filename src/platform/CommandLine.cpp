@@ -1,5 +1,5 @@
 #include "CommandLine.h"
-#include "Services.h"
+#include "services/Process.h"
 
 std::vector<AnsiString> SplitCommandLine(const AnsiString& commandLine) {
     std::vector<AnsiString> args;

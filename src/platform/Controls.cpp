@@ -1,6 +1,6 @@
 #include "Controls.h"
 #include "Forms.h"
-#include "Services.h"
+#include "Backend.h"
 #include "SysUtils.h"
 #include <algorithm>
 
@@ -132,16 +132,6 @@ void TWinControl::CreateHandles(bool everything) {
     }
 }
 
-void TWinControl::DestroyHandles() {
-    for (TControl* child : controls_) {
-        if (auto* win = dynamic_cast<TWinControl*>(child))
-            win->DestroyHandles();
-        else
-            child->DetachPeer();
-    }
-    DetachPeer();
-}
-
 THandle TWinControl::Handle() {
     if (!Peer()) {
         // A child's native window needs its parent's; a form makes them all.
@@ -223,18 +213,24 @@ void TBitBtn::Click() {
     }
 }
 
+// ---- TCheckMarkControl ----
+
+bool TCheckMarkControl::StoreChecked(bool checked) {
+    if (checked_ == checked) return false;
+    checked_ = checked;
+    Notify(Prop::Checked);
+    return true;
+}
+
 // ---- TRadioButton ----
 
 void TRadioButton::SetChecked(bool checked) {
-    if (checked_ == checked) return;
-    checked_ = checked;
-    Notify(Prop::Checked);
-    if (!checked) return;
+    if (!StoreChecked(checked) || !checked) return;
     if (TWinControl* parent = Parent())
         for (TControl* sibling : parent->Controls())
             if (auto* radio = dynamic_cast<TRadioButton*>(sibling); radio && radio != this)
                 radio->SetChecked(false);
-    if (OnClick) OnClick(this);
+    RunOnClick();
 }
 
 void TRadioButton::UserClick() {
@@ -245,15 +241,12 @@ void TRadioButton::UserClick() {
 // ---- TCheckBox ----
 
 void TCheckBox::SetChecked(bool checked) {
-    if (checked_ == checked) return;
-    checked_ = checked;
-    Notify(Prop::Checked);
-    if (OnClick) OnClick(this);
+    if (StoreChecked(checked)) RunOnClick();
 }
 
 void TCheckBox::UserClick() {
     if (!Enabled()) return;
-    SafeCall([this] { SetChecked(!checked_); });
+    SafeCall([this] { SetChecked(!Checked()); });
 }
 
 // ---- TPageControl ----

@@ -84,7 +84,6 @@ public:
 
     ControlPeer* Peer() const { return peer_.get(); }
     void AttachPeer(ControlPeer* peer) { peer_.reset(peer); }
-    void DetachPeer() { peer_.reset(); }
 
 protected:
     void Notify(Prop what) {
@@ -115,7 +114,6 @@ public:
     // Makes the native peers of this control and everything inside it,
     // except the controls of a page not shown yet, unless `everything`.
     void CreateHandles(bool everything = false);
-    void DestroyHandles();
     THandle Handle();
 
 protected:
@@ -172,29 +170,38 @@ private:
     TBitBtnKind kind_ = bkCustom;
 };
 
-class TRadioButton : public TWinControl {
+// What a radio button and a check box share: the check mark and OnClick,
+// which runs whenever the mark changes, by the program or by the user.
+class TCheckMarkControl : public TWinControl {
 public:
     using TWinControl::TWinControl;
     TNotifyEvent OnClick;
     bool Checked() const { return checked_; }
-    // Checking unchecks the siblings and runs OnClick.
-    void SetChecked(bool checked);
-    void UserClick();
+
+protected:
+    // Takes the new state and shows it; false when it was the state already.
+    bool StoreChecked(bool checked);
+    void RunOnClick() {
+        if (OnClick) OnClick(this);
+    }
 
 private:
     bool checked_ = false;
 };
 
-class TCheckBox : public TWinControl {
+class TRadioButton : public TCheckMarkControl {
 public:
-    using TWinControl::TWinControl;
-    TNotifyEvent OnClick;
-    bool Checked() const { return checked_; }
+    using TCheckMarkControl::TCheckMarkControl;
+    // Checking unchecks the siblings and runs OnClick.
     void SetChecked(bool checked);
     void UserClick();
+};
 
-private:
-    bool checked_ = false;
+class TCheckBox : public TCheckMarkControl {
+public:
+    using TCheckMarkControl::TCheckMarkControl;
+    void SetChecked(bool checked);
+    void UserClick();
 };
 
 class TGroupBox : public TWinControl {

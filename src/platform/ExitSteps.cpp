@@ -1,5 +1,5 @@
 #include "ExitSteps.h"
-#include "Services.h"
+#include "services/Process.h"
 #include <vector>
 
 namespace {

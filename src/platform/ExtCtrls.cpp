@@ -1,6 +1,6 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
-#include "Services.h"
+#include "Backend.h"
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) { sys::TimerChanged(*this); }
 

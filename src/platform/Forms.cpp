@@ -1,6 +1,10 @@
 #include "Forms.h"
 #include "ExitSteps.h"
-#include "Services.h"
+#include "Backend.h"
+#include "services/MessageBox.h"
+#include "services/Process.h"
+#include "services/Shell.h"
+#include "services/Window.h"
 
 TApplication* Application = nullptr;
 
@@ -215,7 +219,7 @@ void TApplication::ShowException(const Exception& e) {
 
 bool TApplication::HelpCommand(unsigned command, std::uint32_t data) {
     THandle owner = mainForm_ ? mainForm_->Handle() : 0;
-    return sys::WinHelp(owner, HelpFile, command, data);
+    return static_cast<bool>(sys::WinHelp(owner, HelpFile, command, data));
 }
 
 void TApplication::ExitStep() {

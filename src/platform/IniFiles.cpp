@@ -1,19 +1,17 @@
 #include "IniFiles.h"
 #include "Exceptions.h"
-#include "Services.h"
 #include "SysUtils.h"
+#include "services/Files.h"
 
 TIniFile::TIniFile(AnsiString fileName) : fileName_(std::move(fileName)) {
     std::string bytes;
-    switch (sys::ReadWholeFile(fileName_, bytes, readFailure_)) {
-        case sys::FileRead::Done:
-            text_ = profile::FileText(bytes);
-            break;
-        case sys::FileRead::Missing:
-            break;
-        case sys::FileRead::Refused:
-            unreadable_ = true;
-            break;
+    sys::Result read = sys::ReadWholeFile(fileName_, bytes);
+    if (read) {
+        text_ = profile::FileText(bytes);
+    } else if (!read.missing) {
+        // There but refused: told by the caller, and never replaced.
+        unreadable_ = true;
+        readFailure_ = read.reason;
     }
 }
 
@@ -55,8 +53,7 @@ void TIniFile::WriteBool(const AnsiString& section, const AnsiString& key, bool 
 void TIniFile::UpdateFile() {
     if (!modified_) return;
     std::string bytes;
-    AnsiString failure;
-    if (unreadable_ || !text_.Bytes(bytes) || !sys::ReplaceWholeFile(fileName_, bytes, failure))
+    if (unreadable_ || !text_.Bytes(bytes) || !sys::ReplaceWholeFile(fileName_, bytes))
         throw Exception(FormatS("%s に書き込めません", fileName_));
     modified_ = false;
 }

@@ -1,6 +1,6 @@
 #include "Menus.h"
 #include "Forms.h"
-#include "Services.h"
+#include "Backend.h"
 
 void TMenuItem::Click() {
     if (OnClick) OnClick(this);

@@ -1,5 +1,5 @@
 #include "ProfileText.h"
-#include "Services.h"
+#include "services/Text.h"
 #include <algorithm>
 
 namespace profile {

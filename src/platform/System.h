@@ -12,7 +12,6 @@ using AnsiString = std::string;
 // that width on every backend so records such as the icon record keep
 // their layout.
 using THandle = std::uint32_t;
-using HResult = std::int32_t;
 
 struct TSystemTime {
     std::uint16_t wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
@@ -71,15 +70,7 @@ constexpr unsigned EWX_SHUTDOWN = 1;
 // Help.
 constexpr unsigned HELP_CONTENTS = 3;
 
-// Results.
-constexpr HResult S_OK = 0;
-constexpr HResult E_FAIL = static_cast<HResult>(0x80004005u);
-constexpr HResult E_NOINTERFACE = static_cast<HResult>(0x80004002u);
-constexpr HResult E_OUTOFMEMORY = static_cast<HResult>(0x8007000Eu);
-constexpr HResult HRESULT_PATH_TOO_LONG = static_cast<HResult>(0x800700CEu);  // ERROR_FILENAME_EXCED_RANGE
-constexpr bool Failed(HResult hr) { return hr < 0; }
-
-// System error codes the program tells apart.
+// System error codes the simulated system fails with and its tests name.
 constexpr unsigned ERROR_FILE_NOT_FOUND = 2;
 constexpr unsigned ERROR_PATH_NOT_FOUND = 3;
 constexpr unsigned ERROR_ACCESS_DENIED = 5;

@@ -1,9 +1,10 @@
 // Arming ("設定終了") and re-setting ("再設定").
-#include "Services.h"
-#include <cstdint>
 #include "SysUtils.h"
 #include "schedule/MinuteMark.h"
+#include "schedule/StatusText.h"
+#include "services/Window.h"
 #include "window/Form1.h"
+#include <cstdint>
 
 namespace {
 // A target the tick can never reach is refused: the user would walk away
@@ -36,10 +37,7 @@ void TForm1::BitBtn1Click(TObject*) {
     Hide();
     sys::ShowWindow(Application->Handle(), win::SW_HIDE);
     TrayIconStep();
-    if (RadioButton3->Checked())
-        PutTime->Caption = "終了時刻は" + IntToStr(ExitHour) + "時" + IntToStr(ExitMinute) + "分";
-    else
-        PutTime->Caption = "残り" + IntToStr(RestMinutes) + "分";
+    PutTime->Caption = RadioButton3->Checked() ? EndTimeText(ExitHour, ExitMinute) : MinutesLeftText(RestMinutes);
 }
 
 void TForm1::resetClick(TObject*) {

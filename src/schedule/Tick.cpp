@@ -1,9 +1,11 @@
 // The once-a-second tick: clock match or counted minutes, then the firing
 // step with the question and the shutdown request.
 #include "ExitSteps.h"
-#include "Services.h"
-#include "SysUtils.h"
 #include "schedule/MinuteMark.h"
+#include "schedule/StatusText.h"
+#include "services/Clock.h"
+#include "services/Session.h"
+#include "services/Window.h"
 #include "window/Form1.h"
 #include <cstdint>
 
@@ -35,7 +37,7 @@ void TForm1::Timer1Timer(TObject*) {
         sys::GetLocalTime(LocalNow);
         if (static_cast<std::int32_t>(LocalNow.wHour) == ExitHour &&
             static_cast<std::int32_t>(LocalNow.wMinute) == ExitMinute)
-            Fire();
+            RunFiringStep();
         return;
     }
 
@@ -43,12 +45,12 @@ void TForm1::Timer1Timer(TObject*) {
     // Arming starts a count at 1 or more and the firing at 0 ends it; below
     // the lowest value the count wraps as a 32-bit counter does, defined.
     RestMinutes = static_cast<std::int32_t>(static_cast<std::uint32_t>(RestMinutes) - 1u);
-    PutTime->Caption = "残り" + IntToStr(RestMinutes) + "分";
+    PutTime->Caption = MinutesLeftText(RestMinutes);
     MinuteMark = MinuteCount();
-    if (RestMinutes == 0) Fire();
+    if (RestMinutes == 0) RunFiringStep();
 }
 
-void TForm1::Fire() {
+void TForm1::RunFiringStep() {
     Timer1->SetEnabled(false);  // first, so no tick comes while the question is open
 
     // Nobody may be watching: the boxes of the firing come to the front
@@ -63,9 +65,9 @@ void TForm1::Fire() {
         if (answer != win::IDYES || Application->Terminated()) return;
     }
 
-    AnsiString failure;
-    if (!sys::ExitWindowsEx(win::EWX_SHUTDOWN, 0, failure)) {
-        Application->MessageBox("Windowsを終了できませんでした。\n" + failure, Application->Title(),
+    sys::Result shutdown = sys::ExitWindowsEx(win::EWX_SHUTDOWN, 0);
+    if (!shutdown) {
+        Application->MessageBox("Windowsを終了できませんでした。\n" + shutdown.reason, Application->Title(),
                                 win::MB_OK | win::MB_ICONWARNING | inFront);
         // Without an icon (hidden by the option, or not taken by the system)
         // nothing would be left to re-set or quit with: the window comes

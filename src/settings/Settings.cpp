@@ -1,8 +1,8 @@
 // The six settings in Velmora.ini, in the folder the system keeps them in
 // (beside the executable on Windows).
 #include "IniFiles.h"
-#include "Places.h"
 #include "SysUtils.h"
+#include "services/Places.h"
 #include "window/Form1.h"
 
 AnsiString TForm1::SettingsFileName() const { return sys::SettingsFolder("velmora") + "Velmora.ini"; }

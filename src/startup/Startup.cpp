@@ -1,7 +1,8 @@
 // The Startup shortcut: its path, register and remove.
-#include "Places.h"
-#include "Services.h"
 #include "SysUtils.h"
+#include "services/Files.h"
+#include "services/Places.h"
+#include "services/Session.h"
 #include "startup/StartupPath.h"
 #include "window/Form1.h"
 
@@ -42,23 +43,22 @@ void TForm1::BitBtn4Click(TObject*) {
         std::fclose(existing);
         return;
     }
-    HResult hr = CreateShortcut(ExtractFilePath(Application->ExeName()) + "Velmora.exe", StartupLink);
-    if (!win::Failed(hr)) {
+    sys::Result written = CreateShortcut(ExtractFilePath(Application->ExeName()) + "Velmora.exe", StartupLink);
+    if (written) {
         Application->MessageBox("スタートアップに登録しました", Application->Title(), win::MB_OK);
         return;
     }
-    Application->MessageBox("スタートアップに登録できませんでした。\n" + StartupLink + "\n" + sys::HResultText(hr),
+    Application->MessageBox("スタートアップに登録できませんでした。\n" + StartupLink + "\n" + written.reason,
                             Application->Title(), win::MB_OK | win::MB_ICONWARNING);
 }
 
 void TForm1::BitBtn5Click(TObject*) {
-    unsigned error = 0;
-    bool deleted = sys::DeleteFile(StartupLink, error);
+    sys::Result deleted = sys::DeleteFile(StartupLink);
     // Already gone is what the user asked for.
-    if (deleted || error == win::ERROR_FILE_NOT_FOUND || error == win::ERROR_PATH_NOT_FOUND) {
+    if (deleted || deleted.missing) {
         Application->MessageBox("スタートアップから削除しました", Application->Title(), win::MB_OK);
         return;
     }
-    Application->MessageBox("スタートアップから削除できませんでした。\n" + StartupLink + "\n" + sys::SystemErrorText(error),
+    Application->MessageBox("スタートアップから削除できませんでした。\n" + StartupLink + "\n" + deleted.reason,
                             Application->Title(), win::MB_OK | win::MB_ICONWARNING);
 }

@@ -1,7 +1,8 @@
 // The notification-area icon, its callback message and its menu.
 #include <cstring>
-#include "Services.h"
 #include "SysUtils.h"
+#include "services/Shell.h"
+#include "services/Window.h"
 #include "window/Form1.h"
 
 void TForm1::TrayIconStep() {
@@ -19,7 +20,7 @@ void TForm1::TrayIconStep() {
     TrayData.hIcon = Application->IconHandle();
     AnsiString tip = TruncateOnCharBoundary(Application->Title(), sizeof TrayData.szTip - 1);
     std::memcpy(TrayData.szTip, tip.c_str(), tip.size() + 1);
-    trayIconShown_ = sys::Shell_NotifyIcon(win::NIM_ADD, TrayData);
+    trayIconShown_ = sys::Shell_NotifyIcon(win::NIM_ADD, TrayData).ok;
     trayIconUp_ = true;
 }
 
@@ -34,7 +35,7 @@ void TForm1::RemoveTrayIcon() {
 void TForm1::RestoreTrayIcon() {
     // A restarted shell has forgotten our icon; without it an armed program
     // could neither be re-set nor quit.
-    if (trayIconUp_) trayIconShown_ = sys::Shell_NotifyIcon(win::NIM_ADD, TrayData);
+    if (trayIconUp_) trayIconShown_ = sys::Shell_NotifyIcon(win::NIM_ADD, TrayData).ok;
 }
 
 void TForm1::Dispatch(TMessage& Message) {

@@ -6,6 +6,20 @@
 
 enum class ControlKind { BitBtn, Button, PageControl, TabSheet, GroupBox, Edit, UpDown, Label, RadioButton, CheckBox };
 
+// The kind that makes a control of the class; only these classes have one.
+template <class Control>
+struct DesignedKindOf;
+template <> struct DesignedKindOf<TBitBtn> { static constexpr ControlKind value = ControlKind::BitBtn; };
+template <> struct DesignedKindOf<TButton> { static constexpr ControlKind value = ControlKind::Button; };
+template <> struct DesignedKindOf<TPageControl> { static constexpr ControlKind value = ControlKind::PageControl; };
+template <> struct DesignedKindOf<TTabSheet> { static constexpr ControlKind value = ControlKind::TabSheet; };
+template <> struct DesignedKindOf<TGroupBox> { static constexpr ControlKind value = ControlKind::GroupBox; };
+template <> struct DesignedKindOf<TEdit> { static constexpr ControlKind value = ControlKind::Edit; };
+template <> struct DesignedKindOf<TUpDown> { static constexpr ControlKind value = ControlKind::UpDown; };
+template <> struct DesignedKindOf<TLabel> { static constexpr ControlKind value = ControlKind::Label; };
+template <> struct DesignedKindOf<TRadioButton> { static constexpr ControlKind value = ControlKind::RadioButton; };
+template <> struct DesignedKindOf<TCheckBox> { static constexpr ControlKind value = ControlKind::CheckBox; };
+
 struct DesignedSpinner {
     const char* associate;
     int min, max;

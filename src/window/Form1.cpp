@@ -2,8 +2,8 @@
 // two modes, and the window's own buttons (help and the two addresses).
 #include "window/Form1.h"
 #include "ExitSteps.h"
-#include "Places.h"
-#include "Services.h"
+#include "services/Places.h"
+#include "services/Shell.h"
 #include "window/AboutInfo.h"
 #include "window/DesignedLayout.h"
 
@@ -15,13 +15,13 @@ T* Bind(TComponent& owner, const char* name) {
     return dynamic_cast<T*>(owner.FindComponent(name));
 }
 
-TMenuItem* MakeItem(TComponent* owner, TPopupMenu* menu, const char* name, const char* caption, bool enabled) {
+
+void MakeItem(TComponent* owner, TPopupMenu* menu, const char* name, const char* caption, bool enabled) {
     auto* item = new TMenuItem(owner);
     item->Name = name;
     item->Caption = caption;
     item->Enabled = enabled;
     menu->Items.push_back(item);
-    return item;
 }
 }  // namespace
 
@@ -44,52 +44,29 @@ TForm1::~TForm1() {
 }
 
 void TForm1::BindDesignedLayout() {
+    namespace N = form1_name;
     BuildDesignedLayout(*this);
 
-    Timer1 = new TTimer(this);
-    Timer1->Name = "Timer1";
-    Timer1->SetEnabled(false);
-    PopupMenu1 = new TPopupMenu(this);
-    PopupMenu1->Name = "PopupMenu1";
-    PutTime = MakeItem(this, PopupMenu1, "PutTime", "残りｘ分", false);
-    N1 = MakeItem(this, PopupMenu1, "N1", "-", true);
-    reset = MakeItem(this, PopupMenu1, "reset", "再設定", false);
-    Exit1 = MakeItem(this, PopupMenu1, "Exit1", "終了する", true);
+    // What the designer keeps outside the window: the timer and the icon's menu.
+    auto* timer = new TTimer(this);
+    timer->Name = N::Timer1;
+    timer->SetEnabled(false);
+    auto* menu = new TPopupMenu(this);
+    menu->Name = N::PopupMenu1;
+    MakeItem(this, menu, N::PutTime, "残りｘ分", false);
+    MakeItem(this, menu, N::N1, "-", true);
+    MakeItem(this, menu, N::reset, "再設定", false);
+    MakeItem(this, menu, N::Exit1, "終了する", true);
 
-    BitBtn1 = Bind<TBitBtn>(*this, "BitBtn1");
-    BitBtn3 = Bind<TBitBtn>(*this, "BitBtn3");
-    BitBtn2 = Bind<TBitBtn>(*this, "BitBtn2");
-    PageControl1 = Bind<TPageControl>(*this, "PageControl1");
-    TabSheet1 = Bind<TTabSheet>(*this, "TabSheet1");
-    TabSheet2 = Bind<TTabSheet>(*this, "TabSheet2");
-    TabSheet3 = Bind<TTabSheet>(*this, "TabSheet3");
-    GroupBox2 = Bind<TGroupBox>(*this, "GroupBox2");
-    Label1 = Bind<TLabel>(*this, "Label1");
-    Label2 = Bind<TLabel>(*this, "Label2");
-    hour = Bind<TEdit>(*this, "hour");
-    minute = Bind<TEdit>(*this, "minute");
-    UpDown1 = Bind<TUpDown>(*this, "UpDown1");
-    UpDown2 = Bind<TUpDown>(*this, "UpDown2");
-    GroupBox3 = Bind<TGroupBox>(*this, "GroupBox3");
-    Label3 = Bind<TLabel>(*this, "Label3");
-    ExitTimer = Bind<TEdit>(*this, "ExitTimer");
-    UpDown3 = Bind<TUpDown>(*this, "UpDown3");
-    GroupBox4 = Bind<TGroupBox>(*this, "GroupBox4");
-    RadioButton3 = Bind<TRadioButton>(*this, "RadioButton3");
-    RadioButton4 = Bind<TRadioButton>(*this, "RadioButton4");
-    GroupBox1 = Bind<TGroupBox>(*this, "GroupBox1");
-    RadioButton1 = Bind<TRadioButton>(*this, "RadioButton1");
-    RadioButton2 = Bind<TRadioButton>(*this, "RadioButton2");
-    CheckBox1 = Bind<TCheckBox>(*this, "CheckBox1");
-    Label4 = Bind<TLabel>(*this, "Label4");
-    Label5 = Bind<TLabel>(*this, "Label5");
-    Label6 = Bind<TLabel>(*this, "Label6");
-    Label7 = Bind<TLabel>(*this, "Label7");
-    Button1 = Bind<TButton>(*this, "Button1");
-    Button2 = Bind<TButton>(*this, "Button2");
-    GroupBox5 = Bind<TGroupBox>(*this, "GroupBox5");
-    BitBtn4 = Bind<TBitBtn>(*this, "BitBtn4");
-    BitBtn5 = Bind<TBitBtn>(*this, "BitBtn5");
+    // Every field from the component of its name. A field nothing made is
+    // a mistake in the lists, told by name (the last such) before anything
+    // uses it.
+    const char* unbound = nullptr;
+#define VELMORA_BIND_FIELD(Class, Name) \
+    if (!(Name = Bind<Class>(*this, N::Name))) unbound = N::Name;
+    VELMORA_FORM1_FIELDS(VELMORA_BIND_FIELD)
+#undef VELMORA_BIND_FIELD
+    if (unbound) throw Exception(AnsiString("TForm1: 作られていない部品 ") + unbound);
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnActivate = [this](TObject* s) { FormActivate(s); };
@@ -128,9 +105,9 @@ void TForm1::RadioButton4Click(TObject*) {
 namespace {
 // Opens a page or an address; when the system cannot, says which and why.
 void Open(const AnsiString& address, const char* whatFailed) {
-    AnsiString failure;
-    if (sys::ShellExecute(address, win::SW_SHOWNORMAL, failure)) return;
-    Application->MessageBox(AnsiString(whatFailed) + "\n" + address + "\n" + failure, Application->Title(),
+    sys::Result opened = sys::ShellExecute(address, win::SW_SHOWNORMAL);
+    if (opened) return;
+    Application->MessageBox(AnsiString(whatFailed) + "\n" + address + "\n" + opened.reason, Application->Title(),
                             win::MB_OK | win::MB_ICONWARNING);
 }
 }  // namespace

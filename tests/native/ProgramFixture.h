@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include "Sim.h"
+#include "harness/Program.h"
 #include "SysUtils.h"
 #include "window/Form1.h"
 
@@ -12,15 +13,15 @@ protected:
 
     // Runs Velmora with the arguments; `user` acts inside its message loop.
     int Run(const AnsiString& arguments, std::function<void()> user) {
-        return sim::RunProgram(arguments, std::move(user));
+        return harness::RunProgram(arguments, std::move(user));
     }
     int Run(std::function<void()> user) { return Run("", std::move(user)); }
 
     static sim::World& W() { return sim::world(); }
 
     // The settings file as the sim's disk holds it.
-    static std::string Settings() { return sim::ReadFile(sim::SettingsPath()); }
-    static void WriteSettings(const std::string& text) { sim::WriteFile(sim::SettingsPath(), text); }
+    static std::string Settings() { return sim::ReadFile(harness::SettingsPath()); }
+    static void WriteSettings(const std::string& text) { sim::WriteFile(harness::SettingsPath(), text); }
 
     // Quits the way the user does, with "ソフトの終了".
     static void Quit() { sim::Click(Form1->BitBtn3); }

@@ -180,7 +180,7 @@ TEST_F(Lifecycle, EndOfSessionClosesOnceShowsNothingAndLeavesTheEndToTheSystem) 
         sim::Reset();
         if (way.unwritable) {
             WriteSettings("[Time]\r\nhour=5\r\n");
-            W().readOnly.insert(sim::SettingsPath());
+            W().readOnly.insert(harness::SettingsPath());
         }
         int destroyed = 0;
         std::size_t boxesAtEnd = 0, requestsAtEnd = 0;
@@ -232,7 +232,7 @@ TEST_F(Lifecycle, CancelledEndOfSessionLeavesTheProgramAsItWas) {
         EXPECT_FALSE(Application->Terminated());
         EXPECT_TRUE(Form1->Timer1->Enabled());
         EXPECT_EQ(W().icons.size(), 1u);
-        EXPECT_FALSE(sim::FileExists(sim::SettingsPath()));
+        EXPECT_FALSE(sim::FileExists(harness::SettingsPath()));
         Form1->Exit1->Click();
     });
     EXPECT_EQ(code, 0);

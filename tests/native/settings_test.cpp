@@ -23,7 +23,7 @@ protected:
     // Starts, records what is shown and stored, and quits.
     static Loaded StartAndQuit(int* code = nullptr) {
         Loaded l;
-        int rc = sim::RunProgram("", [&] {
+        int rc = harness::RunProgram("", [&] {
             l.hour = Form1->hour->Text();
             l.minute = Form1->minute->Text();
             l.exitTimer = Form1->ExitTimer->Text();
@@ -55,7 +55,7 @@ protected:
         EXPECT_FALSE(l.tray) << what;
     }
 
-    static AnsiString WriteFailureText() { return sim::SettingsPath() + " に書き込めません."; }
+    static AnsiString WriteFailureText() { return harness::SettingsPath() + " に書き込めません."; }
 };
 
 // ---- Reading ----
@@ -182,7 +182,7 @@ TEST_F(SettingsFile, NothingIsClamped) {
 // ---- Writing ----
 
 TEST_F(SettingsFile, NoFileShowsDefaultsAndTheFirstCloseWritesAllSixInOrder) {
-    ASSERT_FALSE(sim::FileExists(sim::SettingsPath()));
+    ASSERT_FALSE(sim::FileExists(harness::SettingsPath()));
     int code = -1;
     Loaded l = StartAndQuit(&code);
     EXPECT_EQ(code, 0);
@@ -239,7 +239,7 @@ TEST_F(SettingsFile, ChangedModeAndOptionsAreSavedAndLoadBack) {
 TEST_F(SettingsFile, ReadOnlyFileReportsAndStaysAsItWas) {
     const std::string before = "[Time]\r\nhour=5\r\n";
     WriteSettings(before);
-    W().readOnly.insert(sim::SettingsPath());
+    W().readOnly.insert(harness::SettingsPath());
     int code = -1;
     Loaded l = StartAndQuit(&code);
     EXPECT_EQ(l.exitHour, 5);  // reading still works
@@ -252,19 +252,19 @@ TEST_F(SettingsFile, ReadOnlyFileReportsAndStaysAsItWas) {
 }
 
 TEST_F(SettingsFile, ReadOnlyPathWithNoFileCreatesNothing) {
-    W().readOnly.insert(sim::SettingsPath());
+    W().readOnly.insert(harness::SettingsPath());
     int code = -1;
     StartAndQuit(&code);
     EXPECT_EQ(code, 0);
     ASSERT_EQ(W().messageBoxes.size(), 1u);
     EXPECT_EQ(LastBox().text, WriteFailureText());
-    EXPECT_FALSE(sim::FileExists(sim::SettingsPath()));
+    EXPECT_FALSE(sim::FileExists(harness::SettingsPath()));
 }
 
 // ---- Bad files ----
 
 TEST_F(SettingsFile, SettingsPathIsADirectory) {
-    sim::MakeDirectory(sim::SettingsPath());
+    sim::MakeDirectory(harness::SettingsPath());
     int code = -1;
     Loaded l = StartAndQuit(&code);
     EXPECT_EQ(code, 0);
@@ -273,7 +273,7 @@ TEST_F(SettingsFile, SettingsPathIsADirectory) {
     EXPECT_EQ(LastBox().text, WriteFailureText());
     EXPECT_EQ(LastBox().caption, "Velmora");
     EXPECT_EQ(LastBox().flags & win::MB_ICONERROR, win::MB_ICONERROR);
-    EXPECT_FALSE(sim::FileExists(sim::SettingsPath()));
+    EXPECT_FALSE(sim::FileExists(harness::SettingsPath()));
 }
 
 TEST_F(SettingsFile, HugeJunkFileStillFindsTheKeysAfterIt) {
@@ -418,7 +418,7 @@ TEST_F(SettingsFile, AwkwardFilesKeepEverythingButTheSixValues) {
 
 TEST_F(SettingsFile, ACloseWritesTheFileOnceOrNotAtAll) {
     StartAndQuit();
-    EXPECT_EQ(W().fileReplacements, std::vector<AnsiString>{sim::SettingsPath()});
+    EXPECT_EQ(W().fileReplacements, std::vector<AnsiString>{harness::SettingsPath()});
     EXPECT_EQ(Settings(), kDefaults);
 
     // Nothing changed: the file is not written.
@@ -440,11 +440,11 @@ TEST_F(SettingsFile, ACloseWritesTheFileOnceOrNotAtAll) {
 // A write that cannot be made leaves the old file whole and nothing beside it.
 TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileAndNothingElse) {
     const std::string before = "[Time]\r\nhour=5\r\n";
-    const AnsiString folder = ExtractFilePath(sim::SettingsPath());
+    const AnsiString folder = ExtractFilePath(harness::SettingsPath());
     struct Row {
         const char* what;
         AnsiString refusing;
-    } rows[] = {{"read-only file", sim::SettingsPath()}, {"folder that takes no new file", folder}};
+    } rows[] = {{"read-only file", harness::SettingsPath()}, {"folder that takes no new file", folder}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         sim::Reset();
@@ -513,7 +513,7 @@ TEST_F(SettingsFile, UnreadableFileIsToldAtStartAndKeptUnlessTheUserChose) {
         SCOPED_TRACE(row.what);
         sim::Reset();
         WriteSettings(before);
-        W().unreadable.insert(sim::SettingsPath());
+        W().unreadable.insert(harness::SettingsPath());
         W().unreadableError = row.error;
         Loaded shown;
         std::size_t boxesAtStart = 0;
@@ -526,7 +526,7 @@ TEST_F(SettingsFile, UnreadableFileIsToldAtStartAndKeptUnlessTheUserChose) {
         EXPECT_EQ(shown.exitHour, 23);
         ASSERT_EQ(boxesAtStart, 1u);
         const sim::MessageBoxCall& told = W().messageBoxes.front();
-        EXPECT_EQ(told.text, sim::SettingsPath() + " を読み込めません。\n" + row.reason +
+        EXPECT_EQ(told.text, harness::SettingsPath() + " を読み込めません。\n" + row.reason +
                                  "\n既定の設定で始めます。設定を変えるか設定終了するまで、このファイルには書き込みません。");
         EXPECT_EQ(told.caption, "Velmora");
         EXPECT_EQ(told.flags & 0xF0, win::MB_ICONWARNING);
@@ -543,7 +543,7 @@ TEST_F(SettingsFile, UnreadableFileIsToldAtStartAndKeptUnlessTheUserChose) {
 // can be read. A missing file is no failure and says nothing.
 TEST_F(SettingsFile, UnreadableFileAtAnArmedStartKeepsTheArmingGoing) {
     WriteSettings("[Time]\r\nhour=5\r\n");
-    W().unreadable.insert(sim::SettingsPath());
+    W().unreadable.insert(harness::SettingsPath());
     bool armedWhenTold = false;
     W().onMessageBox = [&](const sim::MessageBoxCall&) {
         armedWhenTold = Form1->Timer1->Enabled() && W().icons.size() == 1;
@@ -560,7 +560,7 @@ TEST_F(SettingsFile, UnreadableFileAtAnArmedStartKeepsTheArmingGoing) {
     EXPECT_EQ(Settings(), "[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=30\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n");
 
     sim::Reset();
-    ASSERT_FALSE(sim::FileExists(sim::SettingsPath()));
+    ASSERT_FALSE(sim::FileExists(harness::SettingsPath()));
     StartAndQuit();
     EXPECT_TRUE(W().messageBoxes.empty());
 }
@@ -571,7 +571,7 @@ TEST_F(SettingsFile, ExecutableInAFolderWhoseNameHasATrailByte5C) {
     W().exePath = "C:\\ソフト\\Velmora.exe";
     sim::MakeDirectory("C:\\ソフト\\");
     ASSERT_EQ(std::string("ソ").substr(1), "\\");  // the folder name's second byte is 0x5C
-    ASSERT_EQ(sim::SettingsPath(), "C:\\ソフト\\Velmora.ini");
+    ASSERT_EQ(harness::SettingsPath(), "C:\\ソフト\\Velmora.ini");
     WriteSettings("[Time]\r\nhour=8\r\n");
     Loaded l = StartAndQuit();
     EXPECT_EQ(l.exitHour, 8);

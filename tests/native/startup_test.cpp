@@ -46,7 +46,7 @@ class Startup : public ProgramTest {
 protected:
     static AnsiString LinkAtStart() {
         AnsiString link;
-        sim::RunProgram("", [&] {
+        harness::RunProgram("", [&] {
             link = Form1->startupLink();
             Quit();
         });

@@ -97,6 +97,23 @@ TEST_F(Window, EveryPublishedFieldIsBoundToItsComponent) {
     });
 }
 
+// The form's own list of fields, walked: each is bound to the component of
+// its name and class, so a field the lists do not make is named here.
+TEST_F(Window, EveryFieldOfTheListIsBoundToAComponentOfItsClass) {
+    bool ran = false;
+    Run([&] {
+        ran = true;
+#define CHECK_FIELD(Class, Name)                                                  \
+    EXPECT_NE(Form1->Name, nullptr) << #Name;                                     \
+    EXPECT_EQ(dynamic_cast<Class*>(Form1->FindComponent(#Name)), Form1->Name) << #Name;
+        VELMORA_FORM1_FIELDS(CHECK_FIELD)
+#undef CHECK_FIELD
+        Quit();
+    });
+    ASSERT_TRUE(ran) << (W().messageBoxes.empty() ? "" : W().messageBoxes[0].text);
+    EXPECT_TRUE(W().messageBoxes.empty());
+}
+
 TEST_F(Window, DesignedTableReachesTheControls) {
     Run([] {
         DesignedTable table = DesignedControls();

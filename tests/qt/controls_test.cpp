@@ -255,26 +255,7 @@ TEST_F(BackendControls, ClicksGoThroughThePortableRules) {
 
 TEST_F(BackendControls, SpinnerArrowsAndKeysStepThroughThePortableSpinner) {
     ShowAndFocus(form->hour);
-    enum Input { UpArrow, DownArrow, UpKey, DownKey };
-    const struct {
-        TEdit* TestForm::*edit;
-        TUpDown* TestForm::*spin;
-        const char* start;
-        Input input;
-        const char* shown;
-    } rows[] = {
-        {&TestForm::hour, &TestForm::hourSpin, "5", UpArrow, "6"},
-        {&TestForm::hour, &TestForm::hourSpin, "5", DownArrow, "4"},
-        {&TestForm::hour, &TestForm::hourSpin, "23", UpArrow, "0"},    // wraps
-        {&TestForm::hour, &TestForm::hourSpin, "0", DownArrow, "23"},  // wraps
-        {&TestForm::hour, &TestForm::hourSpin, "7", UpKey, "8"},
-        {&TestForm::hour, &TestForm::hourSpin, "7", DownKey, "6"},
-        {&TestForm::minutes, &TestForm::minutesSpin, "9999", UpArrow, "9999"},  // stops
-        {&TestForm::minutes, &TestForm::minutesSpin, "1", DownKey, "1"},        // stops
-        {&TestForm::minutes, &TestForm::minutesSpin, "41", UpKey, "42"},
-        {&TestForm::minutes, &TestForm::minutesSpin, "x", UpArrow, "43"},  // not a number: from where it stood
-    };
-    for (const auto& row : rows) {
+    for (const SpinCase& row : kSpinCases) {
         TEdit* edit = form->*row.edit;
         TUpDown* spin = form->*row.spin;
         edit->SetText(row.start);

@@ -1,13 +1,18 @@
 // The rest of the backend: timers, the popup menu, message boxes, the
 // message loop, and the system services on Linux.
 #include "BackendFixture.h"
-#include "ComObj.h"
 #include "Exceptions.h"
 #include "IniFiles.h"
-#include "Places.h"
 #include "ShellApi.h"
 #include "SysUtils.h"
 #include "Text_qt.h"
+#include "services/Clock.h"
+#include "services/Files.h"
+#include "services/MessageBox.h"
+#include "services/Places.h"
+#include "services/Process.h"
+#include "services/Session.h"
+#include "services/Shell.h"
 #include <QAction>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -348,16 +353,23 @@ TEST_F(BackendFiles, FilesAndFoldersAsTheProgramProbesThem) {
     EXPECT_TRUE(sys::DirectoryExists(dir));
     // A folder is no file, though here it would open for reading.
     EXPECT_EQ(sys::OpenFile(dir, "rt"), nullptr);
-    unsigned error = 0;
-    EXPECT_FALSE(sys::DeleteFile(dir + "/none", error));
-    EXPECT_EQ(error, win::ERROR_FILE_NOT_FOUND);
-    EXPECT_FALSE(sys::DeleteFile(dir + "/no-folder/none", error));
-    EXPECT_EQ(error, win::ERROR_PATH_NOT_FOUND);
-    EXPECT_FALSE(sys::SystemErrorText(error).empty());
+    // Not there, as a file or as its folder: missing, with the system's reason.
+    const AnsiString notThere = qtbackend::Narrow(QString::fromLocal8Bit(std::strerror(ENOENT)));
+    for (const AnsiString& gone : {dir + "/none", dir + "/no-folder/none"}) {
+        sys::Result deleted = sys::DeleteFile(gone);
+        EXPECT_FALSE(deleted.ok) << gone;
+        EXPECT_TRUE(deleted.missing) << gone;
+        EXPECT_EQ(deleted.reason, notThere) << gone;
+    }
+    // A folder is no file to delete, and is not missing either.
+    sys::Result folder = sys::DeleteFile(dir);
+    EXPECT_FALSE(folder.ok);
+    EXPECT_FALSE(folder.missing);
+    EXPECT_FALSE(folder.reason.empty());
     std::FILE* made = sys::OpenFile(dir + "/entry", "wt");
     ASSERT_NE(made, nullptr);
     std::fclose(made);
-    EXPECT_TRUE(sys::DeleteFile(dir + "/entry", error));
+    EXPECT_TRUE(sys::DeleteFile(dir + "/entry"));
     EXPECT_FALSE(QFile::exists(home.path() + "/entry"));
 
     // The program's own folder is the executable's, where the help page lies.
@@ -387,13 +399,13 @@ TEST(BackendShell, AddressesAndTheHelpPageOpenInTheDesktopsPrograms) {
     UrlRecorder recorder;
     for (const char* scheme : {"file", "https", "mailto"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
-    AnsiString failure;
-    EXPECT_TRUE(sys::ShellExecute("https://velmora.example.jp/", win::SW_SHOWNORMAL, failure));
-    EXPECT_TRUE(sys::ShellExecute("mailto:support@velmora.example.jp", win::SW_SHOWNORMAL, failure));
-    EXPECT_TRUE(sys::ShellExecute(pagePath, win::SW_SHOWNORMAL, failure));
+    EXPECT_TRUE(sys::ShellExecute("https://velmora.example.jp/", win::SW_SHOWNORMAL));
+    EXPECT_TRUE(sys::ShellExecute("mailto:support@velmora.example.jp", win::SW_SHOWNORMAL));
+    EXPECT_TRUE(sys::ShellExecute(pagePath, win::SW_SHOWNORMAL));
     // A page that is not there is not handed on: the reason is the system's.
-    EXPECT_FALSE(sys::ShellExecute(pagePath + ".gone", win::SW_SHOWNORMAL, failure));
-    EXPECT_EQ(failure, qtbackend::Narrow(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    sys::Result gone = sys::ShellExecute(pagePath + ".gone", win::SW_SHOWNORMAL);
+    EXPECT_FALSE(gone.ok);
+    EXPECT_EQ(gone.reason, qtbackend::Narrow(QString::fromLocal8Bit(std::strerror(ENOENT))));
     for (const char* scheme : {"file", "https", "mailto"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     ASSERT_EQ(recorder.opened.size(), 3);
     EXPECT_EQ(recorder.opened[0], QUrl("https://velmora.example.jp/"));
@@ -406,19 +418,26 @@ TEST(BackendShell, AddressesAndTheHelpPageOpenInTheDesktopsPrograms) {
 TEST(BackendShell, WhatIsNotHereFailsWithItsReason) {
     // No login manager on this test's private system bus: the shutdown
     // request is refused, and the reason says why.
-    AnsiString failure;
-    EXPECT_FALSE(sys::ExitWindowsEx(win::EWX_SHUTDOWN, 0, failure));
-    EXPECT_NE(failure.find("no login manager"), AnsiString::npos) << failure;
+    sys::Result shutdown = sys::ExitWindowsEx(win::EWX_SHUTDOWN, 0);
+    EXPECT_FALSE(shutdown.ok);
+    EXPECT_NE(shutdown.reason.find("no login manager"), AnsiString::npos) << shutdown.reason;
     // Nothing but a normal shutdown is ever asked for.
-    failure.clear();
-    EXPECT_FALSE(sys::ExitWindowsEx(win::EWX_SHUTDOWN | 4, 0, failure));
-    EXPECT_FALSE(failure.empty());
-    // No shell link can be made, and the reason says so.
-    void* link = reinterpret_cast<void*>(1);
-    HResult hr = sys::CoCreateInstance(com::CLSID_ShellLink, nullptr, com::CLSCTX_INPROC_SERVER, com::IID_IShellLinkA, &link);
-    EXPECT_TRUE(win::Failed(hr));
-    EXPECT_EQ(link, nullptr);
-    EXPECT_EQ(sys::HResultText(hr).find("エラー 0x"), AnsiString::npos) << sys::HResultText(hr);
+    sys::Result other = sys::ExitWindowsEx(win::EWX_SHUTDOWN | 4, 0);
+    EXPECT_FALSE(other.ok);
+    EXPECT_FALSE(other.reason.empty());
+    // No shell link can be made, and the reason says so in words.
+    // A link the caller still held is let go.
+    struct Held : sys::ShellLink {
+        sys::Result SetPath(const AnsiString&) override { return sys::Success(); }
+        sys::Result SetArguments(const AnsiString&) override { return sys::Success(); }
+        sys::Result Save(const AnsiString&) override { return sys::Success(); }
+    };
+    std::unique_ptr<sys::ShellLink> made = std::make_unique<Held>();
+    sys::Result created = sys::CreateShellLink(made);
+    EXPECT_FALSE(created.ok);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_FALSE(created.reason.empty());
+    EXPECT_EQ(created.reason.find("エラー 0x"), AnsiString::npos) << created.reason;
 }
 
 TEST(BackendShell, TheIconIsAddedOnceAndRemovedOnceWhereNoPanelRuns) {

@@ -3,7 +3,7 @@
 // conversions. Files are made fresh (the system may keep files it has read,
 // so a name is never used twice) and removed with the folder.
 #pragma once
-#include "Services.h"
+#include "services/Files.h"
 #include "Text_win.h"
 #include "Windows_win.h"
 

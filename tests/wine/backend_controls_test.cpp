@@ -1,12 +1,14 @@
 // The Win32 backend under Wine: a small form of portable controls, read back
 // through the system's own calls, and native input fed in to see it come
 // back through the portable rules.
+#include "Backend.h"
 #include "Controls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Menus.h"
-#include "Services.h"
 #include "SysUtils.h"
+#include "services/Window.h"
+#include "TestForm.h"
 #include "Peer_win.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -119,83 +121,9 @@ UINT_PTR TypeWhenMenuOpens(const std::vector<WORD>& keys) {
     return SetTimer(nullptr, 0, 5000, CloseStuckMenu);
 }
 
-template <class T>
-T* Make(TComponent* owner, TWinControl* parent, int left, int top, int width, int height, int tab,
-        const char* caption) {
-    auto* c = new T(owner);
-    c->SetParent(parent);
-    c->SetBounds(left, top, width, height);
-    c->TabOrder = tab;
-    c->SetCaption(caption);
-    return c;
-}
-
-// Shaped like the program's window, but its own: every control kind once or twice.
-class TestForm : public TForm {
+class TestForm : public TestFormControls {
 public:
-    TBitBtn *ok, *help;
-    TPageControl* pages;
-    TTabSheet *sheet1, *sheet2, *sheet3;
-    TGroupBox *timeGroup, *modeGroup;
-    TEdit *hour, *minutes;
-    TUpDown *hourSpin, *minutesSpin;
-    TLabel *hourLabel, *title;
-    TRadioButton *mode1, *mode2;
-    TCheckBox* trayBox;
-    TButton* address;
-    std::vector<AnsiString> events;
-
-    explicit TestForm(TComponent* owner) : TForm(owner) {
-        SetCaption("テスト ソフト");
-        ClientWidth = 400;
-        ClientHeight = 216;
-        ok = Make<TBitBtn>(this, this, 112, 184, 89, 25, 0, "設定終了");
-        ok->SetKind(bkOK);
-        help = Make<TBitBtn>(this, this, 304, 184, 89, 25, 1, "");
-        help->SetKind(bkHelp);
-        pages = Make<TPageControl>(this, this, 8, 8, 385, 169, 2, "");
-        sheet1 = Make<TTabSheet>(this, pages, 4, 24, 377, 141, 0, "動作設定Ⅰ");
-        sheet2 = Make<TTabSheet>(this, pages, 4, 24, 377, 141, 1, "ソフトの設定");
-        sheet3 = new TTabSheet(this);  // no designed place
-        sheet3->SetParent(pages);
-        sheet3->SetCaption("About");
-        timeGroup = Make<TGroupBox>(this, sheet1, 8, 8, 361, 65, 0, "特定の時間（設定１）");
-        timeGroup->Hint = "指定した時間にwindowsを終了します";
-        timeGroup->ShowHint = true;
-        timeGroup->ParentShowHint = false;
-        hour = Make<TEdit>(this, timeGroup, 16, 24, 33, 20, 0, "0");
-        hourSpin = Make<TUpDown>(this, timeGroup, 49, 24, 15, 20, 2, "");
-        hourSpin->Associate = hour;
-        hourSpin->Min = 0;
-        hourSpin->Max = 23;
-        hourSpin->Wrap = true;
-        hourLabel = Make<TLabel>(this, timeGroup, 72, 28, 12, 12, -1, "時");
-        minutes = Make<TEdit>(this, timeGroup, 96, 24, 41, 20, 1, "1");
-        minutesSpin = Make<TUpDown>(this, timeGroup, 137, 24, 15, 20, 3, "");
-        minutesSpin->Associate = minutes;
-        minutesSpin->Min = 1;
-        minutesSpin->Max = 9999;
-        modeGroup = Make<TGroupBox>(this, sheet1, 224, 80, 145, 57, 1, "動作させるモードの設定");
-        mode1 = Make<TRadioButton>(this, modeGroup, 16, 24, 57, 17, 0, "設定１");
-        mode2 = Make<TRadioButton>(this, modeGroup, 80, 24, 57, 17, 1, "設定２");
-        mode1->SetChecked(true);
-        trayBox = Make<TCheckBox>(this, sheet2, 16, 56, 177, 17, 0, "タスクトレイからアイコンを消す");
-        title = Make<TLabel>(this, sheet2, 16, 16, 326, 24, -1, "Velmora ver 1.51");
-        TFont big;
-        big.Height = -24;
-        big.Color = 0x0000FF;
-        big.Bold = true;
-        title->SetFont(big);
-        address = Make<TButton>(this, sheet2, 56, 96, 313, 16, 1, "https://velmora.example.jp/");
-        pages->SetActivePage(sheet1);
-
-        ok->OnClick = [this](TObject*) { events.push_back("ok"); };
-        help->OnClick = [this](TObject*) { events.push_back("help"); };
-        mode1->OnClick = [this](TObject*) { events.push_back("mode1"); };
-        mode2->OnClick = [this](TObject*) { events.push_back("mode2"); };
-        trayBox->OnClick = [this](TObject*) { events.push_back(trayBox->Checked() ? "tray on" : "tray off"); };
-        events.clear();  // the designed check above is not user input
-    }
+    using TestFormControls::TestFormControls;
 
     // The end of the session is recorded here instead of ending the test.
     int sessionEnds = 0;
@@ -232,24 +160,14 @@ private:
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new BackendEnvironment);
 
-class BackendControls : public ::testing::Test {
+class BackendControls : public FormTest<TestForm, Pump> {
 protected:
-    void SetUp() override {
-        form = new TestForm(Application);
-        // Every page's controls, shown or not: these tests read them all.
-        form->CreateHandles(true);
-    }
-    void TearDown() override {
-        delete form;
-        Pump();
-    }
     void ShowAndFocus(TControl* c) {
         form->Show();
         SetForegroundWindow(Hwnd(form));
         SetFocus(Hwnd(c));
         Pump();
     }
-    TestForm* form = nullptr;
 };
 
 TEST_F(BackendControls, NativeControlsShowThePortableTextInUtf16) {
@@ -567,25 +485,7 @@ TEST_F(BackendControls, TypedTextReachesThePortableEditInCodePage932) {
 }
 
 TEST_F(BackendControls, SpinnerArrowsAndKeysStepThroughThePortableSpinner) {
-    enum Input { UpArrow, DownArrow, UpKey, DownKey };
-    const struct {
-        TEdit* TestForm::*edit;
-        TUpDown* TestForm::*spin;
-        const char* start;
-        Input input;
-        const char* shown;
-    } rows[] = {
-        {&TestForm::hour, &TestForm::hourSpin, "5", UpArrow, "6"},
-        {&TestForm::hour, &TestForm::hourSpin, "5", DownArrow, "4"},
-        {&TestForm::hour, &TestForm::hourSpin, "23", UpArrow, "0"},    // wraps
-        {&TestForm::hour, &TestForm::hourSpin, "0", DownArrow, "23"},  // wraps
-        {&TestForm::hour, &TestForm::hourSpin, "7", UpKey, "8"},
-        {&TestForm::hour, &TestForm::hourSpin, "7", DownKey, "6"},
-        {&TestForm::minutes, &TestForm::minutesSpin, "9999", UpArrow, "9999"},  // stops
-        {&TestForm::minutes, &TestForm::minutesSpin, "1", DownKey, "1"},        // stops
-        {&TestForm::minutes, &TestForm::minutesSpin, "41", UpKey, "42"},
-    };
-    for (const auto& row : rows) {
+    for (const SpinCase& row : kSpinCases) {
         TEdit* edit = form->*row.edit;
         TUpDown* spin = form->*row.spin;
         edit->SetText(row.start);

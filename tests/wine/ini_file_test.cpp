@@ -1,6 +1,7 @@
 // The settings-file class on real files under the system: a file it may not
 // read, a file kept in UTF-16, and a replacement that a reader polling the
 // file never sees half done.
+#include "Errors_win.h"
 #include "RealFiles.h"
 
 #include "Exceptions.h"
@@ -55,7 +56,7 @@ TEST_F(IniFile, FileThatCannotBeReadIsToldAndKept) {
     {
         TIniFile ini(path);
         EXPECT_TRUE(ini.Unreadable());
-        EXPECT_EQ(ini.ReadFailure(), sys::SystemErrorText(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(ini.ReadFailure(), win32::SystemErrorText(ERROR_SHARING_VIOLATION));
         EXPECT_FALSE(ini.ReadFailure().empty());
         EXPECT_EQ(ini.ReadInteger("Time", "hour", 23), 23);
         ini.WriteInteger("Time", "hour", 5);

@@ -1,16 +1,15 @@
-// The system's error numbers in the program's terms: the codes it tells
-// apart are the Windows ones, any other carries the system's own number.
+// The system's reasons in the program's terms: failures of the seam carry
+// the system's own words for its error number.
 #pragma once
-#include <cstdint>
+#include "services/Seam.h"
 
 namespace qtbackend {
 
-std::uint32_t ErrorFromErrno(int error);
-// The system's reason, noted for GetLastError.
-void NoteError(int error);
+// The system's words for an errno value, in the user's language where the
+// system has it, in code page 932.
+AnsiString ErrnoText(int error);
 
-// The one failure of things this system does not offer yet: a class of
-// object that is not registered.
-constexpr std::int32_t kNotOfferedHere = static_cast<std::int32_t>(0x80040154u);
+// A failure with those words; `missing` for a file or folder that is not there.
+sys::Result ErrnoFailure(int error, bool missing = false);
 
 }  // namespace qtbackend

@@ -1,4 +1,5 @@
 #include "Keys_qt.h"
+#include "DialogKeys.h"
 #include "Forms.h"
 #include "Peer_qt.h"
 #include <QApplication>
@@ -8,21 +9,6 @@
 namespace qtbackend {
 
 namespace {
-// A radio button is a tab stop when it is the checked one of its siblings,
-// or the first of them when none is checked.
-bool RadioTakesTab(const TRadioButton& radio) {
-    if (radio.Checked()) return true;
-    const TWinControl* parent = radio.Parent();
-    if (!parent) return true;
-    const TRadioButton* first = nullptr;
-    for (TControl* c : parent->ControlsInTabOrder())
-        if (auto* r = dynamic_cast<TRadioButton*>(c)) {
-            if (r->Checked()) return false;
-            if (!first) first = r;
-        }
-    return first == &radio;
-}
-
 bool Reachable(const QWidget* w) { return w && w->isVisibleTo(w->window()) && w->isEnabled(); }
 
 // The widget of a control that takes the focus by Tab, if it is one.
@@ -32,70 +18,36 @@ QWidget* FocusTarget(const TControl& control) {
     return w && (w->focusPolicy() & Qt::TabFocus) ? w : nullptr;
 }
 
-void CollectTabStops(const TWinControl& parent, std::vector<QWidget*>& out) {
-    for (TControl* c : parent.ControlsInTabOrder()) {
-        QtPeer* peer = QtPeer::Of(c);
-        if (!peer || !Reachable(peer->Widget())) continue;
-        QWidget* target = FocusTarget(*c);
-        bool stop = target && Reachable(target);
-        if (auto* radio = dynamic_cast<TRadioButton*>(c)) stop = stop && RadioTakesTab(*radio);
-        if (stop) out.push_back(target);
-        if (auto* win = dynamic_cast<TWinControl*>(c)) CollectTabStops(*win, out);
-    }
+bool Shown(const TControl& c) {
+    QtPeer* peer = QtPeer::Of(&c);
+    return peer && Reachable(peer->Widget());
 }
 
-TPageControl* PagesAround(TControl* c) {
-    for (; c; c = c->Parent())
-        if (auto* pages = dynamic_cast<TPageControl*>(c)) return pages;
-    return nullptr;
+bool TakesTab(const TControl& c) {
+    QWidget* target = FocusTarget(c);
+    return target && Reachable(target);
 }
 
-TPageControl* FirstPages(const TWinControl& parent) {
-    for (TControl* c : parent.ControlsInTabOrder()) {
-        if (auto* pages = dynamic_cast<TPageControl*>(c)) return pages;
-        if (auto* win = dynamic_cast<TWinControl*>(c))
-            if (TPageControl* inner = FirstPages(*win)) return inner;
-    }
-    return nullptr;
+std::vector<QWidget*> TabStopWidgets(const TCustomForm& form) {
+    std::vector<QWidget*> stops;
+    for (TControl* c : TabStops(form, Shown, TakesTab)) stops.push_back(FocusTarget(*c));
+    return stops;
 }
 
-void TurnPage(TCustomForm& form, TControl* focused, bool back) {
-    TPageControl* pages = PagesAround(focused);
-    if (!pages) pages = FirstPages(form);
-    if (!pages) return;
-    auto list = pages->Pages();
-    if (list.empty()) return;
-    int n = static_cast<int>(list.size()), at = 0;
-    for (int i = 0; i < n; ++i)
-        if (list[i] == pages->ActivePage()) at = i;
-    pages->UserSelectPage(back ? (at + n - 1) % n : (at + 1) % n);
-}
-
-// The radios an arrow moves among: the siblings the portable radio unchecks.
 void StepRadio(TRadioButton& from, bool back) {
-    std::vector<TRadioButton*> radios;
-    for (TControl* c : from.Parent()->ControlsInTabOrder())
-        if (auto* r = dynamic_cast<TRadioButton*>(c)) {
-            QtPeer* p = QtPeer::Of(r);
-            if (r == &from || (p && Reachable(p->Widget()))) radios.push_back(r);
-        }
-    int n = static_cast<int>(radios.size()), at = 0;
-    for (int i = 0; i < n; ++i)
-        if (radios[i] == &from) at = i;
-    if (n < 2) return;
-    TRadioButton* to = radios[back ? (at + n - 1) % n : (at + 1) % n];
-    QtPeer::Of(to)->Widget()->setFocus(Qt::OtherFocusReason);
-    to->UserClick();
+    if (TRadioButton* to = NextRadio(from, back, Shown)) {
+        QtPeer::Of(to)->Widget()->setFocus(Qt::OtherFocusReason);
+        to->UserClick();
+    }
 }
 
 void MoveFocus(TCustomForm& form, QWidget* focus, bool back) {
-    std::vector<QWidget*> stops;
-    CollectTabStops(form, stops);
+    std::vector<QWidget*> stops = TabStopWidgets(form);
     if (stops.empty()) return;
     int n = static_cast<int>(stops.size()), at = -1;
     for (int i = 0; i < n; ++i)
         if (stops[i] == focus || stops[i]->isAncestorOf(focus)) at = i;
-    int next = at < 0 ? (back ? n - 1 : 0) : (back ? (at + n - 1) % n : (at + 1) % n);
+    int next = NextTabStop(at, n, back);
     // As Tab reason: an edit reached this way selects its text.
     stops[next]->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
 }
@@ -155,8 +107,7 @@ void InstallKeyHandling() {
 }
 
 QWidget* FirstTabStop(const TCustomForm& form) {
-    std::vector<QWidget*> stops;
-    CollectTabStops(form, stops);
+    std::vector<QWidget*> stops = TabStopWidgets(form);
     return stops.empty() ? nullptr : stops.front();
 }
 

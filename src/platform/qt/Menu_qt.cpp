@@ -1,7 +1,7 @@
 // A popup menu made from the portable items each time it opens; it returns
 // once closed, with the chosen item, and ticks run while it is open.
+#include "Backend.h"
 #include "Menus.h"
-#include "Services.h"
 #include "Text_qt.h"
 #include <QMenu>
 #include <vector>

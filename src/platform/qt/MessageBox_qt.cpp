@@ -3,8 +3,8 @@
 // the window manager; the program itself may still withdraw it.
 #include "Forms.h"
 #include "Peer_qt.h"
-#include "Services.h"
 #include "Text_qt.h"
+#include "services/MessageBox.h"
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>

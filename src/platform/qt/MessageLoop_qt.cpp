@@ -1,6 +1,6 @@
 // The message loop is Qt's; the class library's Terminate ends it.
+#include "Backend.h"
 #include "Forms.h"
-#include "Services.h"
 #include <QCoreApplication>
 #include <QEventLoop>
 

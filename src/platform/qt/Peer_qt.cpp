@@ -1,6 +1,7 @@
 #include "Peer_qt.h"
+#include "Backend.h"
 #include "Forms.h"
-#include "Services.h"
+#include "PeerKinds.h"
 #include "Text_qt.h"
 #include <unordered_map>
 
@@ -142,15 +143,8 @@ void ApplyHints(const TWinControl& parent) {
 
 ControlPeer* sys::CreatePeer(TControl& control) {
     using namespace qtbackend;
-    if (auto* form = dynamic_cast<TCustomForm*>(&control)) return CreateFormPeer(*form);
-    if (auto* button = dynamic_cast<TButton*>(&control)) return CreateButtonPeer(*button);
-    if (auto* edit = dynamic_cast<TEdit*>(&control)) return CreateEditPeer(*edit);
-    if (auto* label = dynamic_cast<TLabel*>(&control)) return CreateLabelPeer(*label);
-    if (auto* radio = dynamic_cast<TRadioButton*>(&control)) return CreateRadioButtonPeer(*radio);
-    if (auto* box = dynamic_cast<TCheckBox*>(&control)) return CreateCheckBoxPeer(*box);
-    if (auto* group = dynamic_cast<TGroupBox*>(&control)) return CreateGroupBoxPeer(*group);
-    if (auto* pages = dynamic_cast<TPageControl*>(&control)) return CreatePageControlPeer(*pages);
-    if (auto* sheet = dynamic_cast<TTabSheet*>(&control)) return CreateTabSheetPeer(*sheet);
-    if (auto* spin = dynamic_cast<TUpDown*>(&control)) return CreateUpDownPeer(*spin);
-    return nullptr;  // a kind with no native counterpart
+    static const PeerMakers makers{CreateFormPeer, CreateButtonPeer, CreateEditPeer, CreateLabelPeer,
+                                   CreateRadioButtonPeer, CreateCheckBoxPeer, CreateGroupBoxPeer,
+                                   CreatePageControlPeer, CreateTabSheetPeer, CreateUpDownPeer};
+    return MakePeerOfKind(control, makers);
 }

@@ -4,9 +4,10 @@
 #include "AutostartEntry_qt.h"
 #include "ConfigHome_qt.h"
 #include "InstalledFiles_qt.h"
-#include "Places.h"
-#include "Services.h"
 #include "SystemPath_qt.h"
+#include "services/Files.h"
+#include "services/Places.h"
+#include "services/Process.h"
 #include <QFile>
 
 AnsiString sys::ProgramFolder() {

@@ -1,7 +1,7 @@
 // The process: its command line, its executable, its end.
-#include "Services.h"
 #include "SystemPath_qt.h"
 #include "Text_qt.h"
+#include "services/Process.h"
 #include <QCoreApplication>
 #include <QStringList>
 #include <climits>

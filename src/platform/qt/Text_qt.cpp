@@ -1,5 +1,5 @@
 #include "Text_qt.h"
-#include "Services.h"
+#include "services/Text.h"
 #include <QByteArray>
 #include <cerrno>
 #include <iconv.h>

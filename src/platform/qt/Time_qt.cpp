@@ -1,5 +1,5 @@
 // Local time and the uptime counter.
-#include "Services.h"
+#include "services/Clock.h"
 #include <ctime>
 
 std::uint32_t sys::GetTickCount() {

@@ -1,6 +1,6 @@
 // Each running TTimer has a Qt timer; a late tick is not made up.
+#include "Backend.h"
 #include "ExtCtrls.h"
-#include "Services.h"
 #include <QTimer>
 #include <unordered_map>
 

@@ -5,10 +5,10 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "Peer_qt.h"
-#include "Services.h"
 #include "ShellApi.h"
 #include "Text_qt.h"
 #include "TrayIcon_qt.h"
+#include "services/Shell.h"
 #include <QBuffer>
 #include <QImageReader>
 #include <QTimer>
@@ -99,15 +99,20 @@ void Chosen(int index) {
 
 }  // namespace
 
-bool sys::Shell_NotifyIcon(unsigned message, const TNotifyIconData& data) {
+sys::Result sys::Shell_NotifyIcon(unsigned message, const TNotifyIconData& data) {
+    bool taken = false;
     if (message == win::NIM_ADD) {
-        if (icon && icon->IsUp()) return false;  // as the shell: one icon per window and number
-        callback = {data.hWnd, data.uID, data.uCallbackMessage};
-        AnsiString tip(data.szTip, ::strnlen(data.szTip, sizeof data.szTip));
-        icon = std::make_unique<qtbackend::TrayIcon>(ProgramIcon(), qtbackend::Widen(tip), Pressed, Chosen);
-        icon->SetMenuSource(MenuEntries);
-        return icon->Add();
+        // As the shell: one icon per window and number.
+        if (!(icon && icon->IsUp())) {
+            callback = {data.hWnd, data.uID, data.uCallbackMessage};
+            AnsiString tip(data.szTip, ::strnlen(data.szTip, sizeof data.szTip));
+            icon = std::make_unique<qtbackend::TrayIcon>(ProgramIcon(), qtbackend::Widen(tip), Pressed, Chosen);
+            icon->SetMenuSource(MenuEntries);
+            taken = icon->Add();
+        }
+    } else if (message == win::NIM_DELETE) {
+        taken = icon && icon->Remove();
     }
-    if (message == win::NIM_DELETE) return icon && icon->Remove();
-    return false;
+    if (taken) return Success();
+    return Failure("通知領域がアイコンを受け付けませんでした");
 }

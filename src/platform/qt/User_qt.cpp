@@ -1,6 +1,7 @@
 // The user's name; there is no Windows folder here.
-#include "Services.h"
 #include "Text_qt.h"
+#include "services/Files.h"
+#include "services/Session.h"
 #include <QString>
 #include <cstring>
 #include <pwd.h>

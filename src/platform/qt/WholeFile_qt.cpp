@@ -3,8 +3,8 @@
 // one step, so a machine that powers off as the settings are written finds
 // the old file or the new.
 #include "Errors_qt.h"
-#include "Services.h"
 #include "SystemPath_qt.h"
+#include "services/Files.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -77,11 +77,12 @@ bool ReplaceFile(std::string path, const std::string& text) {
 }
 }  // namespace
 
-sys::FileRead sys::ReadWholeFile(const AnsiString& path, std::string& bytes, AnsiString& failure) {
+sys::Result sys::ReadWholeFile(const AnsiString& path, std::string& bytes) {
     const std::string system = qtbackend::SystemPath(path);
     struct stat info {};
     // Nothing there, no such folder, or a folder in the file's place: no file.
-    if (system.empty() || ::stat(system.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return FileRead::Missing;
+    if (system.empty() || ::stat(system.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return qtbackend::ErrnoFailure(ENOENT, true);
     // Not held up by a pipe or a device in the file's place: those are no file to read.
     int fd = S_ISREG(info.st_mode) ? ::open(system.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
     int error = S_ISREG(info.st_mode) ? errno : EINVAL;
@@ -89,21 +90,14 @@ sys::FileRead sys::ReadWholeFile(const AnsiString& path, std::string& bytes, Ans
         bool read = ReadAll(fd, bytes);
         error = errno;
         ::close(fd);
-        if (read) return FileRead::Done;
+        if (read) return Success();
     }
-    if (error == ENOENT || error == ENOTDIR) return FileRead::Missing;
-    qtbackend::NoteError(error);
-    failure = SystemErrorText(qtbackend::ErrorFromErrno(error));
-    return FileRead::Refused;
+    return qtbackend::ErrnoFailure(error, error == ENOENT || error == ENOTDIR);
 }
 
-bool sys::ReplaceWholeFile(const AnsiString& path, const std::string& bytes, AnsiString& failure) {
+sys::Result sys::ReplaceWholeFile(const AnsiString& path, const std::string& bytes) {
     std::string system = qtbackend::SystemPath(path);
-    if (system.empty() || system.back() == '/' || !MakeFoldersFor(system) || !ReplaceFile(system, bytes)) {
-        int error = system.empty() || system.back() == '/' ? EISDIR : errno;
-        qtbackend::NoteError(error);
-        failure = SystemErrorText(qtbackend::ErrorFromErrno(error));
-        return false;
-    }
-    return true;
+    if (system.empty() || system.back() == '/') return qtbackend::ErrnoFailure(EISDIR);
+    if (!MakeFoldersFor(system) || !ReplaceFile(system, bytes)) return qtbackend::ErrnoFailure(errno);
+    return Success();
 }

@@ -1,17 +1,15 @@
 // Window calls on our handles. The application's handle has no window of
 // its own here: the form's window is its entry in the task list.
+#include "Backend.h"
 #include "Peer_qt.h"
-#include "Services.h"
 #include "Text_qt.h"
+#include "services/Window.h"
 #include <QCursor>
 
-bool sys::ShowWindow(THandle window, int command) {
+void sys::ShowWindow(THandle window, int command) {
     qtbackend::QtPeer* peer = qtbackend::QtPeer::OfHandle(window);
     QWidget* widget = peer ? peer->Widget() : nullptr;
-    if (!widget) return false;
-    bool wasVisible = widget->isVisible();
-    widget->setVisible(command != win::SW_HIDE);
-    return wasVisible;
+    if (widget) widget->setVisible(command != win::SW_HIDE);
 }
 
 void sys::SetWindowCaption(THandle window, const AnsiString& text) {
@@ -19,12 +17,10 @@ void sys::SetWindowCaption(THandle window, const AnsiString& text) {
     if (peer && peer->Widget()) peer->Widget()->setWindowTitle(qtbackend::Widen(text));
 }
 
-bool sys::SetForegroundWindow(THandle window) {
+void sys::SetForegroundWindow(THandle window) {
     qtbackend::QtPeer* peer = qtbackend::QtPeer::OfHandle(window);
     QWidget* widget = peer ? peer->Widget() : nullptr;
-    if (!widget || !widget->isVisible()) return false;
-    widget->window()->activateWindow();
-    return true;
+    if (widget && widget->isVisible()) widget->window()->activateWindow();
 }
 
 bool sys::GetCursorPos(int& x, int& y) {

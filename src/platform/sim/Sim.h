@@ -14,7 +14,7 @@
 
 namespace sim {
 
-// Thrown by the end of the process; RunProgram catches it.
+// Thrown by the end of the process; RunProcess catches it.
 struct ProcessEnded {
     int code;
 };
@@ -51,7 +51,7 @@ struct ShellCall {
 struct World {
     // Process.
     AnsiString exePath = "C:\\Program Files\\Velmora\\Velmora.exe";
-    AnsiString commandLine;  // without the program's path; RunProgram fills it in
+    AnsiString commandLine;  // without the program's path; RunProcess fills it in
     // Time: milliseconds since the sim started, the tick counter at that
     // moment, and the local time of day at that moment.
     std::uint64_t now = 0;
@@ -108,9 +108,10 @@ World& world();
 // A fresh world: a new temporary folder as drive C:, the default values above.
 void Reset();
 
-// Starts the program as from its shortcut or a command prompt and runs
-// `user` inside its message loop. Returns the process's exit code.
-int RunProgram(const AnsiString& arguments, std::function<void()> user);
+// Runs a program's entry function as a process of the simulated system,
+// started with the arguments (as from a shortcut or a command prompt), with
+// `user` run inside its message loop. Returns the process's exit code.
+int RunProcess(const AnsiString& arguments, std::function<void()> user, int (*entry)());
 
 // Time passes with the message loop running: due ticks arrive.
 void Advance(std::uint32_t ms);
@@ -132,11 +133,14 @@ void PressEnter(TControl* focused);
 bool PressAlt(char letter);
 void SelectPage(TPageControl* pages, int index);
 void Send(TCustomForm* form, unsigned message, std::uint32_t wParam = 0, std::int32_t lParam = 0);
+// A click on the notification area's icon: the shell sends the icon's
+// callback message to the icon's window, as the icon was shown.
 void ClickTrayIcon(unsigned mouseMessage = win::WM_RBUTTONDOWN);
 // Opens the icon's menu and chooses the item (null: a click elsewhere);
 // works from inside a message-box script too, as when the question is open.
 void ChooseFromIconMenu(TMenuItem* item);
-// The shell restarts and broadcasts its taskbar message.
+// The shell restarts: it forgets the icons and broadcasts its taskbar
+// message to every top-level window.
 void RestartShell();
 
 // Files, by their Windows paths.
@@ -145,7 +149,8 @@ void WriteFile(const AnsiString& windowsPath, const std::string& content);
 std::string ReadFile(const AnsiString& windowsPath);
 bool FileExists(const AnsiString& windowsPath);
 void MakeDirectory(const AnsiString& windowsPath);
-AnsiString SettingsPath();  // Velmora.ini beside the executable
+// The system's words for an error code, as the sim gives them.
+AnsiString SystemErrorText(unsigned code);
 
 // The peer of a control: how often each property was pushed to it.
 int PushCount(TControl* control, Prop what);

@@ -1,129 +1,70 @@
 // A stand-in for the system's shell-link object: it keeps what it is told
 // and saves it as a small text file, so tests can read the shortcut back.
-#include "ComObj.h"
-#include "Services.h"
+// It records the calls as they reach the system's object: made, the path,
+// the arguments, the save through the object's file side (which remembers
+// the file it saved to), and one release for each side let go.
 #include "Sim.h"
+#include "SimInternal.h"
+#include "services/Shell.h"
 #include <filesystem>
 #include <fstream>
-#include <iconv.h>
-
-using namespace com;
 
 namespace {
 
-AnsiString Narrow(const char16_t* wide) {
-    std::size_t units = 0;
-    while (wide[units]) ++units;
-    iconv_t cd = iconv_open("CP932", "UTF-16LE");
-    std::string out(units * 2 + 1, '\0');
-    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(wide));
-    std::size_t inLeft = units * 2, outLeft = out.size();
-    char* o = &out[0];
-    iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
+using sim::detail::kMaxPathUnits;
 
-class SimShellLink final : public IShellLinkA, public IPersistFile {
+class SimShellLink final : public sys::ShellLink {
 public:
-    HResult VELMORA_STDCALL QueryInterface(const TGuid& iid, void** object) override {
-        if (iid == IID_IShellLinkA) {
-            *object = static_cast<IShellLinkA*>(this);
-        } else if (iid == IID_IPersistFile) {
-            *object = static_cast<IPersistFile*>(this);
-        } else {
-            *object = nullptr;
-            return win::E_NOINTERFACE;
-        }
-        ++refs_;
-        return win::S_OK;
+    SimShellLink() { sim::world().shellLinkCalls.push_back("Create"); }
+    ~SimShellLink() override { sim::world().shellLinkCalls.push_back("Release"); }
+
+    sys::Result SetPath(const AnsiString& target) override {
+        Record("SetPath", target);
+        path_ = target;
+        return sys::Success();
     }
-    std::uint32_t VELMORA_STDCALL AddRef() override { return ++refs_; }
-    std::uint32_t VELMORA_STDCALL Release() override {
-        std::uint32_t left = --refs_;
+    sys::Result SetArguments(const AnsiString& arguments) override {
+        Record("SetArguments", arguments);
+        args_ = arguments;
+        return sys::Success();
+    }
+    sys::Result Save(const AnsiString& linkPath) override {
+        // The file side is taken for the save and let go after it.
+        sys::Result saved = SaveThroughFileSide(linkPath);
         sim::world().shellLinkCalls.push_back("Release");
-        if (left == 0) delete this;
-        return left;
+        return saved;
     }
-
-    HResult VELMORA_STDCALL SetPath(const char* file) override {
-        Record("SetPath", file);
-        path_ = file;
-        return win::S_OK;
-    }
-    HResult VELMORA_STDCALL SetArguments(const char* args) override {
-        Record("SetArguments", args);
-        args_ = args;
-        return win::S_OK;
-    }
-    HResult VELMORA_STDCALL Save(const char16_t* file, int remember) override {
-        AnsiString target = Narrow(file);
-        Record("Save", target + (remember ? "|remember" : ""));
-        auto& w = sim::world();
-        std::string host = sim::HostPath(target);
-        std::error_code ec;
-        if (host.empty() || !std::filesystem::is_directory(std::filesystem::path(host).parent_path(), ec))
-            return static_cast<HResult>(0x80070003u);  // path not found
-        if (w.readOnly.count(target)) return static_cast<HResult>(0x80070005u);  // access denied
-        std::ofstream out(host, std::ios::binary | std::ios::trunc);
-        out << "Path=" << path_ << "\nArguments=" << args_ << "\n";
-        return out ? win::S_OK : win::E_FAIL;
-    }
-
-    // Everything else is recorded, so a test sees any call it did not expect.
-    HResult VELMORA_STDCALL GetPath(char*, int, void*, std::uint32_t) override { return Other("GetPath"); }
-    HResult VELMORA_STDCALL GetIDList(void**) override { return Other("GetIDList"); }
-    HResult VELMORA_STDCALL SetIDList(const void*) override { return Other("SetIDList"); }
-    HResult VELMORA_STDCALL GetDescription(char*, int) override { return Other("GetDescription"); }
-    HResult VELMORA_STDCALL SetDescription(const char*) override { return Other("SetDescription"); }
-    HResult VELMORA_STDCALL GetWorkingDirectory(char*, int) override { return Other("GetWorkingDirectory"); }
-    HResult VELMORA_STDCALL SetWorkingDirectory(const char*) override { return Other("SetWorkingDirectory"); }
-    HResult VELMORA_STDCALL GetArguments(char*, int) override { return Other("GetArguments"); }
-    HResult VELMORA_STDCALL GetHotkey(std::uint16_t*) override { return Other("GetHotkey"); }
-    HResult VELMORA_STDCALL SetHotkey(std::uint16_t) override { return Other("SetHotkey"); }
-    HResult VELMORA_STDCALL GetShowCmd(int*) override { return Other("GetShowCmd"); }
-    HResult VELMORA_STDCALL SetShowCmd(int) override { return Other("SetShowCmd"); }
-    HResult VELMORA_STDCALL GetIconLocation(char*, int, int*) override { return Other("GetIconLocation"); }
-    HResult VELMORA_STDCALL SetIconLocation(const char*, int) override { return Other("SetIconLocation"); }
-    HResult VELMORA_STDCALL SetRelativePath(const char*, std::uint32_t) override { return Other("SetRelativePath"); }
-    HResult VELMORA_STDCALL Resolve(std::uint32_t, std::uint32_t) override { return Other("Resolve"); }
-    HResult VELMORA_STDCALL GetClassID(TGuid*) override { return Other("GetClassID"); }
-    HResult VELMORA_STDCALL IsDirty() override { return Other("IsDirty"); }
-    HResult VELMORA_STDCALL Load(const char16_t*, std::uint32_t) override { return Other("Load"); }
-    HResult VELMORA_STDCALL SaveCompleted(const char16_t*) override { return Other("SaveCompleted"); }
-    HResult VELMORA_STDCALL GetCurFile(char16_t**) override { return Other("GetCurFile"); }
 
 private:
+    sys::Result SaveThroughFileSide(const AnsiString& linkPath) {
+        // The system takes the name in UTF-16, within its path limit.
+        std::size_t units = 0;
+        if (!sim::detail::Utf16Units(linkPath, units)) return sim::detail::SystemFailure(sim::detail::kNoUnicodeTranslation);
+        if (units + 1 > kMaxPathUnits) return sim::detail::SystemFailure(sim::detail::kFilenameTooLong);
+        Record("Save", linkPath + "|remember");
+        std::string host = sim::HostPath(linkPath);
+        std::error_code ec;
+        if (host.empty() || !std::filesystem::is_directory(std::filesystem::path(host).parent_path(), ec))
+            return sim::detail::SystemFailure(win::ERROR_PATH_NOT_FOUND);
+        if (sim::world().readOnly.count(linkPath)) return sim::detail::SystemFailure(win::ERROR_ACCESS_DENIED);
+        std::ofstream out(host, std::ios::binary | std::ios::trunc);
+        out << "Path=" << path_ << "\nArguments=" << args_ << "\n";
+        return out ? sys::Success() : sim::detail::SystemFailure(sim::detail::kWriteFault);
+    }
     void Record(const char* what, const AnsiString& arg) {
         sim::world().shellLinkCalls.push_back(AnsiString(what) + ":" + arg);
     }
-    HResult Other(const char* what) {
-        sim::world().shellLinkCalls.push_back(what);
-        return win::E_FAIL;
-    }
-    std::uint32_t refs_ = 1;
     AnsiString path_, args_;
 };
 
 }  // namespace
 
-namespace sys {
-
-HResult CoInitialize() {
-    ++sim::world().coInitializeCalls;
-    return win::S_OK;
-}
-
-HResult CoCreateInstance(const TGuid& clsid, void* outer, std::uint32_t context, const TGuid& iid, void** object) {
-    *object = nullptr;
+sys::Result sys::CreateShellLink(std::unique_ptr<ShellLink>& link) {
+    link.reset();
     auto& w = sim::world();
-    if (!w.comAvailable || outer != nullptr || context != CLSCTX_INPROC_SERVER)
-        return static_cast<HResult>(0x80040154u);  // class not registered
-    if (!(clsid == CLSID_ShellLink) || !(iid == IID_IShellLinkA)) return win::E_NOINTERFACE;
-    w.shellLinkCalls.push_back("Create");
-    *object = static_cast<IShellLinkA*>(new SimShellLink());
-    return win::S_OK;
+    // The system's object library is readied at each write, as Velmora does.
+    ++w.coInitializeCalls;
+    if (!w.comAvailable) return sys::Failure("エラー 0x80040154");  // class not registered
+    link = std::make_unique<SimShellLink>();
+    return sys::Success();
 }
-
-}  // namespace sys

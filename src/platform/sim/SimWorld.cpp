@@ -1,13 +1,10 @@
-// The sim's world: its clock, its timers, the scripted user and the run of
-// the program.
+// The sim's world: its clock, its timers, the scripted user, the shell's
+// side of the notification area, and the run of a process.
 #include "CommandLine.h"
 #include "ExitSteps.h"
 #include "ExtCtrls.h"
-#include "Services.h"
 #include "Sim.h"
 #include "SimInternal.h"
-#include "app/Main.h"
-#include "window/Form1.h"
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -34,7 +31,6 @@ void Reset() {
     auto& in = detail::internals();
     in.timers.clear();
     in.nextHandle = 0x100;
-    in.peers.clear();
     in.openBoxes.clear();
     if (!in.root.empty()) std::filesystem::remove_all(in.root);
     std::random_device rd;
@@ -119,11 +115,36 @@ void Send(TCustomForm* form, unsigned message, std::uint32_t wParam, std::int32_
     form->UserMessage(m);
 }
 
+namespace {
+// The live form whose window has this handle, if any.
+TCustomForm* FormOf(THandle window) {
+    auto& windows = detail::internals().windows;
+    auto found = windows.find(window);
+    return found == windows.end() ? nullptr : dynamic_cast<TCustomForm*>(&found->second->Control());
+}
+
+// The callback message the icon was last shown with, as the shell keeps it.
+bool CallbackOf(const std::pair<THandle, std::uint32_t>& icon, unsigned& message) {
+    const auto& calls = world().notifyCalls;
+    for (auto it = calls.rbegin(); it != calls.rend(); ++it) {
+        if (!it->accepted || it->data.hWnd != icon.first || it->data.uID != icon.second) continue;
+        if (it->message != win::NIM_ADD && it->message != win::NIM_MODIFY) continue;
+        if (!(it->data.uFlags & win::NIF_MESSAGE)) continue;
+        message = it->data.uCallbackMessage;
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
 void ClickTrayIcon(unsigned mouseMessage) {
-    // The shell sends the callback only for an icon it shows.
-    for (auto& icon : world().icons) {
-        if (!Form1 || icon.first != Form1->trayData().hWnd) continue;
-        Send(Form1, Form1->trayData().uCallbackMessage, icon.second, static_cast<std::int32_t>(mouseMessage));
+    // The shell sends the callback only for an icon it shows, to the
+    // window and with the message the icon was shown with.
+    for (const auto& icon : world().icons) {
+        unsigned message = 0;
+        TCustomForm* form = FormOf(icon.first);
+        if (!form || !CallbackOf(icon, message)) continue;
+        Send(form, message, icon.second, static_cast<std::int32_t>(mouseMessage));
         return;
     }
 }
@@ -137,10 +158,12 @@ void ChooseFromIconMenu(TMenuItem* item) {
 
 void RestartShell() {
     world().icons.clear();
-    if (Form1) Send(Form1, kTaskbarCreated);
+    // Broadcast to every top-level window.
+    std::vector<TCustomForm*> forms;
+    for (const auto& [handle, peer] : detail::internals().windows)
+        if (auto* form = dynamic_cast<TCustomForm*>(&peer->Control()); form && !form->Parent()) forms.push_back(form);
+    for (TCustomForm* form : forms) Send(form, kTaskbarCreated);
 }
-
-AnsiString SettingsPath() { return ExtractDirectory(world().exePath) + "Velmora.ini"; }
 
 int PushCount(TControl* control, Prop what) {
     auto* peer = dynamic_cast<detail::SimPeer*>(control->Peer());
@@ -151,16 +174,17 @@ int PushCount(TControl* control, Prop what) {
     return n;
 }
 
-int RunProgram(const AnsiString& arguments, std::function<void()> user) {
+int RunProcess(const AnsiString& arguments, std::function<void()> user, int (*entry)()) {
     World& w = world();
     w.commandLine = arguments;
     ForgetCommandLine();  // a new process: its own command line
     w.user = std::move(user);
     int code = -1;
     try {
+        // As the real entry point: an application object, the program's
+        // main, then the exit steps and the end of the process.
         TApplication application;
-        int rc = VelmoraMain();
-        Halt(rc);
+        Halt(entry());
     } catch (const ProcessEnded& ended) {
         code = ended.code;
     }

@@ -1,8 +1,9 @@
 // The application window: zero-sized, it carries the taskbar button and
 // hands everything that arrives there to the main form.
+#include "Backend.h"
 #include "Forms.h"
 #include "Peer_win.h"
-#include "Services.h"
+#include "services/Shell.h"
 #include "Text_win.h"
 #include "resource.h"
 

@@ -1,9 +1,9 @@
 // The system's own words for an error, in code page 932.
+#include "Errors_win.h"
 #include "SysUtils.h"
-#include "Services.h"
 #include "Text_win.h"
-#include "Windows_win.h"
-#include <cstdio>
+
+namespace win32 {
 
 namespace {
 AnsiString MessageText(DWORD code) {
@@ -13,22 +13,36 @@ AnsiString MessageText(DWORD code) {
                                nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     // The text ends in a line break that has no place in a message box.
     while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ')) --n;
-    AnsiString out = n ? win32::Narrow(text, static_cast<int>(n)) : AnsiString();
+    AnsiString out = n ? Narrow(text, static_cast<int>(n)) : AnsiString();
     if (text) ::LocalFree(text);
     return out;
 }
+
+bool IsNotFound(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 }  // namespace
 
-std::uint32_t sys::GetLastError() { return ::GetLastError(); }
-
-AnsiString sys::SystemErrorText(std::uint32_t code) {
+AnsiString SystemErrorText(DWORD code) {
     AnsiString text = MessageText(code);
     return text.empty() ? "システム エラー " + IntToStr(static_cast<std::int32_t>(code)) : text;
 }
 
-AnsiString sys::HResultText(HResult hr) {
+AnsiString HResultText(HRESULT hr) {
     AnsiString text = MessageText(static_cast<DWORD>(hr));
     if (text.empty() && HRESULT_FACILITY(hr) == FACILITY_WIN32) text = MessageText(HRESULT_CODE(hr));
     if (!text.empty()) return text;
     return "エラー 0x" + IntToHex(static_cast<std::uint32_t>(hr), 8);
 }
+
+sys::Result SystemFailure(DWORD code) { return sys::Failure(SystemErrorText(code), IsNotFound(code)); }
+
+sys::Result HResultFailure(HRESULT hr) {
+    bool notFound = HRESULT_FACILITY(hr) == FACILITY_WIN32 && IsNotFound(HRESULT_CODE(hr));
+    return sys::Failure(HResultText(hr), notFound);
+}
+
+sys::Result LastErrorFailure() {
+    DWORD code = ::GetLastError();
+    return code ? SystemFailure(code) : HResultFailure(E_FAIL);
+}
+
+}  // namespace win32

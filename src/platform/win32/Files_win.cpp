@@ -1,7 +1,8 @@
 // Files, by their wide entry points.
-#include "Services.h"
+#include "Errors_win.h"
 #include "SysUtils.h"
 #include "Text_win.h"
+#include "services/Files.h"
 #include "Windows_win.h"
 #include <algorithm>
 
@@ -9,13 +10,9 @@ std::FILE* sys::OpenFile(const AnsiString& path, const char* mode) {
     return ::_wfopen(win32::Widen(path).c_str(), win32::Widen(mode).c_str());
 }
 
-bool sys::DeleteFile(const AnsiString& path, unsigned& error) {
-    if (::DeleteFileW(win32::Widen(path).c_str())) {
-        error = 0;
-        return true;
-    }
-    error = ::GetLastError();
-    return false;
+sys::Result sys::DeleteFile(const AnsiString& path) {
+    if (::DeleteFileW(win32::Widen(path).c_str())) return Success();
+    return win32::LastErrorFailure();
 }
 
 bool sys::DirectoryExists(const AnsiString& path) {
@@ -23,34 +20,33 @@ bool sys::DirectoryExists(const AnsiString& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-sys::FileRead sys::ReadWholeFile(const AnsiString& path, std::string& bytes, AnsiString& failure) {
+sys::Result sys::ReadWholeFile(const AnsiString& path, std::string& bytes) {
     const std::wstring wide = win32::Widen(path);
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FileRead::Missing;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return win32::SystemFailure(ERROR_FILE_NOT_FOUND);
     // Shared every way: reading must not disturb anyone else who has it open.
     HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME)
-            return FileRead::Missing;
-        failure = SystemErrorText(error);
-        return FileRead::Refused;
+        if (error == ERROR_INVALID_NAME) return win32::SystemFailure(ERROR_FILE_NOT_FOUND);
+        return win32::SystemFailure(error);
     }
     bytes.clear();
     char chunk[64 * 1024];
     for (;;) {
         DWORD got = 0;
         if (!::ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
-            failure = SystemErrorText(::GetLastError());
+            sys::Result refused = win32::LastErrorFailure();
             ::CloseHandle(file);
-            return FileRead::Refused;
+            return refused;
         }
         if (got == 0) break;
         bytes.append(chunk, got);
     }
     ::CloseHandle(file);
-    return FileRead::Done;
+    return Success();
 }
 
 namespace {
@@ -65,7 +61,7 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 }
 }  // namespace
 
-bool sys::ReplaceWholeFile(const AnsiString& path, const std::string& bytes, AnsiString& failure) {
+sys::Result sys::ReplaceWholeFile(const AnsiString& path, const std::string& bytes) {
     const std::wstring target = win32::Widen(path);
     // Beside the old file, so the move is a rename within one folder and
     // the file is the old or the new one at every moment.
@@ -80,18 +76,14 @@ bool sys::ReplaceWholeFile(const AnsiString& path, const std::string& bytes, Ans
         error = ::GetLastError();
         if (file == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
-    if (file == INVALID_HANDLE_VALUE) {
-        failure = SystemErrorText(error);
-        return false;
-    }
+    if (file == INVALID_HANDLE_VALUE) return win32::SystemFailure(error);
     // On the disk before it takes the old file's place.
     bool written = WriteAll(file, bytes) && ::FlushFileBuffers(file);
     error = ::GetLastError();
     ::CloseHandle(file);
     if (written && ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
+        return Success();
     if (written) error = ::GetLastError();
     ::DeleteFileW(temp.c_str());
-    failure = SystemErrorText(error);
-    return false;
+    return win32::SystemFailure(error);
 }

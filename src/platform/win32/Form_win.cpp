@@ -1,8 +1,8 @@
 // The form: a top-level window of our own class. Every message goes to the
 // portable form first; what it leaves goes to the controls, then to the system.
+#include "Backend.h"
 #include "Forms.h"
 #include "Peer_win.h"
-#include "Services.h"
 #include "Text_win.h"
 
 namespace win32 {

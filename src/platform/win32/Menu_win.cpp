@@ -1,7 +1,7 @@
 // A popup menu made from the portable items each time it opens.
+#include "Backend.h"
 #include "Menus.h"
 #include "Peer_win.h"
-#include "Services.h"
 #include "Text_win.h"
 
 TMenuItem* sys::TrackPopupMenu(TPopupMenu& menu, int x, int y, unsigned flags, THandle owner) {

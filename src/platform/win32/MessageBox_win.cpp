@@ -1,7 +1,7 @@
 // Message boxes, and closing one from code: the box of each call is found
 // as it is made, so that a re-set or a quit can take it away unanswered.
 #include "Peer_win.h"
-#include "Services.h"
+#include "services/MessageBox.h"
 #include "Text_win.h"
 #include <vector>
 

@@ -1,7 +1,8 @@
 // The message loop: dialog keys for our forms, plain dispatch for the rest.
+#include "Backend.h"
 #include "Forms.h"
 #include "Peer_win.h"
-#include "Services.h"
+#include "services/Process.h"
 
 namespace win32 {
 namespace {

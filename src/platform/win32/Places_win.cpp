@@ -1,7 +1,8 @@
-// Everything of the program's lives beside its executable.
-#include "Places.h"
-#include "Services.h"
+// Everything of the program's lives beside its executable. Portable code:
+// the simulated system, laid out as Windows is, uses this file too.
 #include "SysUtils.h"
+#include "services/Places.h"
+#include "services/Process.h"
 
 AnsiString sys::ProgramFolder() { return ExtractFilePath(ModuleFileName()); }
 

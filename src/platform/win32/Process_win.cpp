@@ -1,5 +1,5 @@
-#include "Services.h"
 #include "Text_win.h"
+#include "services/Process.h"
 #include "Windows_win.h"
 #include <vector>
 

@@ -1,9 +1,11 @@
 // Addresses, help and the notification area.
+#include "Errors_win.h"
 #include "Peer_win.h"
 #include "ShellApi.h"
-#include "Services.h"
 #include "Text_win.h"
+#include "services/Shell.h"
 #include "Windows_win.h"
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -25,7 +27,7 @@ DWORD ShellFailureAsError(UINT_PTR code) {
 }
 }  // namespace
 
-bool sys::ShellExecute(const AnsiString& address, int showCommand, AnsiString& failure) {
+sys::Result sys::ShellExecute(const AnsiString& address, int showCommand) {
     std::wstring target = win32::Widen(address);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
@@ -34,32 +36,37 @@ bool sys::ShellExecute(const AnsiString& address, int showCommand, AnsiString& f
     info.lpVerb = L"open";
     info.lpFile = target.c_str();
     info.nShow = showCommand;
-    if (::ShellExecuteExW(&info)) return true;
+    if (::ShellExecuteExW(&info)) return Success();
     DWORD error = ::GetLastError();
     if (error == ERROR_SUCCESS) error = ShellFailureAsError(reinterpret_cast<UINT_PTR>(info.hInstApp));
-    failure = SystemErrorText(error);
-    return false;
+    return win32::SystemFailure(error);
 }
 
-bool sys::WinHelp(THandle owner, const AnsiString& helpFile, unsigned command, std::uint32_t data) {
+sys::Result sys::WinHelp(THandle owner, const AnsiString& helpFile, unsigned command, std::uint32_t data) {
     // Windows Help is gone from current systems, and without a file there
     // is nothing to show: the caller then offers its page instead.
     std::wstring file = win32::Widen(helpFile);
-    if (file.empty() || ::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
-    return ::WinHelpW(win32::ToHwnd(owner), file.c_str(), command, data) != FALSE;
+    if (file.empty() || ::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return win32::SystemFailure(ERROR_FILE_NOT_FOUND);
+    if (::WinHelpW(win32::ToHwnd(owner), file.c_str(), command, data)) return Success();
+    return win32::LastErrorFailure();
 }
 
-bool sys::Shell_NotifyIcon(unsigned message, const TNotifyIconData& data) {
-    // The first, 88-byte form of the record; the tip is plain ASCII.
-    NOTIFYICONDATAA record{};
-    record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+sys::Result sys::Shell_NotifyIcon(unsigned message, const TNotifyIconData& data) {
+    // The program's 88-byte record, as the first form of the wide one: the
+    // tip is code page 932 there and UTF-16 here.
+    NOTIFYICONDATAW record{};
+    record.cbSize = NOTIFYICONDATAW_V1_SIZE;
     record.hWnd = win32::ToHwnd(data.hWnd);
     record.uID = data.uID;
     record.uFlags = data.uFlags;
     record.uCallbackMessage = data.uCallbackMessage;
     record.hIcon = reinterpret_cast<HICON>(static_cast<UINT_PTR>(data.hIcon));
-    static_assert(sizeof record.szTip >= sizeof data.szTip, "tip fits");
-    std::memcpy(record.szTip, data.szTip, sizeof data.szTip);
-    record.szTip[sizeof data.szTip - 1] = '\0';
-    return ::Shell_NotifyIconA(message, &record) != FALSE;
+    std::wstring tip = win32::Widen(AnsiString(data.szTip, strnlen(data.szTip, sizeof data.szTip)));
+    std::size_t units = std::min(tip.size(), sizeof data.szTip - 1);
+    static_assert(sizeof record.szTip / sizeof record.szTip[0] >= sizeof data.szTip, "tip fits");
+    std::copy(tip.begin(), tip.begin() + units, record.szTip);
+    record.szTip[units] = L'\0';
+    if (::Shell_NotifyIconW(message, &record)) return Success();
+    return win32::LastErrorFailure();
 }

@@ -1,5 +1,6 @@
 // The shutdown request: the privilege first, then the request itself.
-#include "Services.h"
+#include "Errors_win.h"
+#include "services/Session.h"
 #include "Windows_win.h"
 
 namespace {
@@ -20,8 +21,7 @@ bool EnableShutdownPrivilege() {
 }
 }  // namespace
 
-bool sys::ExitWindowsEx(unsigned flags, unsigned reason, AnsiString& failure) {
-    if (EnableShutdownPrivilege() && ::ExitWindowsEx(flags, reason)) return true;
-    failure = SystemErrorText(::GetLastError());
-    return false;
+sys::Result sys::ExitWindowsEx(unsigned flags, unsigned reason) {
+    if (EnableShutdownPrivilege() && ::ExitWindowsEx(flags, reason)) return Success();
+    return win32::LastErrorFailure();
 }

@@ -1,5 +1,5 @@
 #include "Text_win.h"
-#include "Services.h"
+#include "services/Text.h"
 #include "Windows_win.h"
 #include <vector>
 
@@ -17,6 +17,24 @@ std::wstring Widen(const AnsiString& text) {
     ::MultiByteToWideChar(kCodePage, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
     return out;
 }
+
+namespace {
+// Into either kind of 16-bit string, refusing bytes that are not code page 932.
+template <class Units>
+bool DecodeStrict(const AnsiString& text, Units& out) {
+    static_assert(sizeof(out[0]) == sizeof(wchar_t), "UTF-16 units");
+    out.clear();
+    if (text.empty()) return true;
+    const int size = static_cast<int>(text.size());
+    int n = ::MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+    if (n <= 0) return false;
+    out.resize(static_cast<std::size_t>(n));
+    return ::MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, text.data(), size,
+                                 reinterpret_cast<wchar_t*>(&out[0]), n) == n;
+}
+}  // namespace
+
+bool WidenStrict(const AnsiString& text, std::wstring& wide) { return DecodeStrict(text, wide); }
 
 AnsiString Narrow(const wchar_t* text, int units, bool* lossy) {
     if (lossy) *lossy = false;
@@ -48,35 +66,10 @@ AnsiString NarrowPath(const std::wstring& path) {
 
 }  // namespace win32
 
-int sys::MultiByteToWideChar(const char* text, char16_t* buffer, int bufferUnits) {
-    static_assert(sizeof(char16_t) == sizeof(wchar_t), "UTF-16 units");
-    // With its terminating zero; 0 when it does not fit.
-    return ::MultiByteToWideChar(win32::kCodePage, MB_ERR_INVALID_CHARS, text, -1, reinterpret_cast<wchar_t*>(buffer),
-                                 bufferUnits);
-}
-
-bool sys::Cp932ToUtf16(const AnsiString& text, std::u16string& units) {
-    units.clear();
-    if (text.empty()) return true;
-    const int size = static_cast<int>(text.size());
-    int n = ::MultiByteToWideChar(win32::kCodePage, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-    if (n <= 0) return false;
-    units.resize(static_cast<std::size_t>(n));
-    return ::MultiByteToWideChar(win32::kCodePage, MB_ERR_INVALID_CHARS, text.data(), size,
-                                 reinterpret_cast<wchar_t*>(&units[0]), n) == n;
-}
+bool sys::Cp932ToUtf16(const AnsiString& text, std::u16string& units) { return win32::DecodeStrict(text, units); }
 
 bool sys::Utf16ToCp932(const std::u16string& units, AnsiString& text) {
-    text.clear();
-    if (units.empty()) return true;
-    const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
-    const int size = static_cast<int>(units.size());
-    // No best fit: a look-alike is not the character.
-    BOOL usedDefault = FALSE;
-    int n = ::WideCharToMultiByte(win32::kCodePage, WC_NO_BEST_FIT_CHARS, wide, size, nullptr, 0, nullptr, &usedDefault);
-    if (n <= 0 || usedDefault) return false;
-    text.resize(static_cast<std::size_t>(n));
-    return ::WideCharToMultiByte(win32::kCodePage, WC_NO_BEST_FIT_CHARS, wide, size, &text[0], n, nullptr,
-                                 &usedDefault) == n &&
-           !usedDefault;
+    bool lossy = false;
+    text = win32::Narrow(reinterpret_cast<const wchar_t*>(units.data()), static_cast<int>(units.size()), &lossy);
+    return !lossy && (units.empty() || !text.empty());
 }

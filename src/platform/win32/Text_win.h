@@ -5,7 +5,11 @@
 
 namespace win32 {
 
+// Bytes that are not code page 932 become the system's stand-in character.
 std::wstring Widen(const AnsiString& text);
+// The same, for text that must reach the system exactly (a path to write):
+// false when a byte sequence is not valid code page 932.
+bool WidenStrict(const AnsiString& text, std::wstring& wide);
 // Characters code page 932 lacks become its default character; lossy, when
 // given, tells whether that happened.
 AnsiString Narrow(const wchar_t* text, int units = -1, bool* lossy = nullptr);

@@ -1,4 +1,4 @@
-#include "Services.h"
+#include "services/Clock.h"
 #include "Windows_win.h"
 
 std::uint32_t sys::GetTickCount() { return ::GetTickCount(); }

@@ -1,6 +1,7 @@
 // The user's name and the folders the program derives its paths from.
-#include "Services.h"
 #include "Text_win.h"
+#include "services/Files.h"
+#include "services/Session.h"
 #include "Windows_win.h"
 #include <shlobj.h>
 #include <cstring>

@@ -1,14 +1,16 @@
+// A window by its handle, and the pointer.
+#include "Backend.h"
 #include "Peer_win.h"
-#include "Services.h"
 #include "Text_win.h"
+#include "services/Window.h"
 
-bool sys::ShowWindow(THandle window, int command) { return ::ShowWindow(win32::ToHwnd(window), command) != 0; }
+void sys::ShowWindow(THandle window, int command) { ::ShowWindow(win32::ToHwnd(window), command); }
 
 void sys::SetWindowCaption(THandle window, const AnsiString& text) {
     ::SetWindowTextW(win32::ToHwnd(window), win32::Widen(text).c_str());
 }
 
-bool sys::SetForegroundWindow(THandle window) { return ::SetForegroundWindow(win32::ToHwnd(window)) != 0; }
+void sys::SetForegroundWindow(THandle window) { ::SetForegroundWindow(win32::ToHwnd(window)); }
 
 bool sys::GetCursorPos(int& x, int& y) {
     POINT p;

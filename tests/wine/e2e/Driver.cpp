@@ -4,10 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
-#include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <shobjidl.h>
 
 namespace e2e {
 
@@ -281,6 +279,15 @@ AppFolder::AppFolder(const std::wstring& name) {
 }
 
 // ---- windows ----
+
+HWND MakeListeningWindow(const wchar_t* className, WNDPROC proc, DWORD exStyle, const wchar_t* title) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = className;
+    RegisterClassW(&wc);
+    return CreateWindowExW(exStyle, className, title, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+}
 
 std::wstring ClassOf(HWND hwnd) {
     wchar_t name[256] = L"";
@@ -646,13 +653,7 @@ LRESULT CALLBACK RecorderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int RunRecorder(const std::wstring& logPath) {
     recorderLog = logPath;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = RecorderProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"VelmoraE2ESessionRecorder";
-    RegisterClassW(&wc);
-    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"session recorder", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                wc.hInstance, nullptr);
+    HWND hwnd = MakeListeningWindow(L"VelmoraE2ESessionRecorder", RecorderProc, 0, L"session recorder");
     if (!hwnd) return 1;
     AppendLine(recorderLog, L"ready");
     MSG msg;
@@ -711,29 +712,6 @@ std::wstring StartupFolder() {
     wchar_t dir[MAX_PATH] = L"";
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_STARTUP, nullptr, SHGFP_TYPE_CURRENT, dir))) return L"";
     return dir;
-}
-
-Shortcut ReadShortcut(const std::wstring& lnk) {
-    Shortcut out;
-    HRESULT init = CoInitialize(nullptr);
-    IShellLinkW* link = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                   reinterpret_cast<void**>(&link)))) {
-        IPersistFile* file = nullptr;
-        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-            if (SUCCEEDED(file->Load(lnk.c_str(), STGM_READ))) {
-                wchar_t path[MAX_PATH] = L"", args[MAX_PATH] = L"";
-                out.ok = SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
-                         SUCCEEDED(link->GetArguments(args, MAX_PATH));
-                out.path = path;
-                out.arguments = args;
-            }
-            file->Release();
-        }
-        link->Release();
-    }
-    if (SUCCEEDED(init)) CoUninitialize();
-    return out;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // font made here (label texts), or read off the screen (its menu).
 #pragma once
 #include "MenuPixels.h"
+#include "Shortcut.h"
 #include <windows.h>
 #include <functional>
 #include <string>
@@ -96,6 +97,8 @@ HWND FindTop(DWORD pid, const std::wstring& cls);
 std::vector<HWND> ChildrenOf(HWND parent);
 // The child's window rectangle in its parent's client coordinates.
 RECT PlaceIn(HWND child, HWND parent);
+// A 1x1 popup window of a class of its own, there to receive messages.
+HWND MakeListeningWindow(const wchar_t* className, WNDPROC proc, DWORD exStyle, const wchar_t* title);
 bool Click(HWND button);  // BM_CLICK, posted: a handler may open a modal box
 bool PostKey(HWND target, UINT vk, bool alt = false);
 bool IsChecked(HWND button);
@@ -282,11 +285,6 @@ SessionEnd WatchSessionEnd(const std::function<bool()>& programsEnded, DWORD tim
 // ---- the shell ----
 
 std::wstring StartupFolder();
-struct Shortcut {
-    bool ok = false;
-    std::wstring path, arguments;
-};
-Shortcut ReadShortcut(const std::wstring& lnk);
 
 // Makes the driver the handler of .html pages in this Wine, recording what is
 // opened; the handler goes again on destruction.

@@ -119,6 +119,17 @@ bool ArmAndAsk(Velmora& v, Clock& at, Box& box) {
     return ExpectQuestion(box);
 }
 
+// Velmora started in a fresh folder and armed for this minute, its question
+// showing, with a listener for the end of the session; ok says it got there.
+struct Asking {
+    AppFolder folder;
+    SessionRecorder recorder;
+    Velmora v{folder};
+    Clock at;
+    Box box;
+    bool ok = v.Start() && v.WaitForm() && ArmAndAsk(v, at, box);
+};
+
 // 再設定 from the icon menu, and the window back.
 void ResetFromIconMenu(const Velmora& v) {
     ChooseInIconMenu(v, L"再設定");
@@ -221,21 +232,16 @@ void OddSettings() {
 }
 
 void QuestionNo() {
-    AppFolder folder;
-    SessionRecorder recorder;
-    Velmora v(folder);
-    if (!v.Start() || !v.WaitForm()) return;
-    Clock at;
-    Box box;
-    if (!ArmAndAsk(v, at, box)) return;
-    Expect(!v.FormShown() && !v.TaskbarButtonShown(), L"armed: window and taskbar button hidden while asking");
-    Expect(v.IconShown(), L"icon in the notification area while asking");
+    Asking run;
+    if (!run.ok) return;
+    Expect(!run.v.FormShown() && !run.v.TaskbarButtonShown(), L"armed: window and taskbar button hidden while asking");
+    Expect(run.v.IconShown(), L"icon in the notification area while asking");
 
-    Answer(box, IDNO, L"No");
-    ExpectExit(v, 10000, L"after No");
-    ExpectIni(folder.Settings(), Saved(Num(at.hour), Num(at.minute), L"30", L"1", L"1", L"0"),
+    Answer(run.box, IDNO, L"No");
+    ExpectExit(run.v, 10000, L"after No");
+    ExpectIni(run.folder.Settings(), Saved(Num(run.at.hour), Num(run.at.minute), L"30", L"1", L"1", L"0"),
               L"settings written on the way out");
-    ExpectNoEndOfSession(recorder);
+    ExpectNoEndOfSession(run.recorder);
 }
 
 void Shutdown(bool askFirst) {
@@ -344,22 +350,17 @@ void EndOfSession(const wchar_t* how) {
 }
 
 void MenuExitWhileAsking() {
-    AppFolder folder;
-    SessionRecorder recorder;
-    Velmora v(folder);
-    if (!v.Start() || !v.WaitForm()) return;
-    Clock at;
-    Box box;
-    if (!ArmAndAsk(v, at, box)) return;
-    IconMenu menu(v);
+    Asking run;
+    if (!run.ok) return;
+    IconMenu menu(run.v);
     if (!menu.Open()) return;
-    ExpectEq(DescribeMenu(menu.Items()), ClockCaption(at.hour, at.minute) + L" (grey) | ---- | 再設定 | 終了する",
-             L"icon menu while asking");
+    ExpectEq(DescribeMenu(menu.Items()),
+             ClockCaption(run.at.hour, run.at.minute) + L" (grey) | ---- | 再設定 | 終了する", L"icon menu while asking");
     menu.Choose(L"終了する");
-    ExpectExit(v, 10000, L"終了する while asking");
-    ExpectIni(folder.Settings(), Saved(Num(at.hour), Num(at.minute), L"30", L"1", L"1", L"0"),
+    ExpectExit(run.v, 10000, L"終了する while asking");
+    ExpectIni(run.folder.Settings(), Saved(Num(run.at.hour), Num(run.at.minute), L"30", L"1", L"1", L"0"),
               L"settings written on the way out");
-    ExpectNoEndOfSession(recorder);
+    ExpectNoEndOfSession(run.recorder);
 }
 
 // The question comes to the front over the program the user works in, and
@@ -508,13 +509,16 @@ void BadNumber() {
     }
 }
 
-void StartupShortcut() {
+// asGiven: the target reads back letter for letter. Otherwise (letters the
+// system's code page lacks) the link file keeps the short name, which must
+// lead to Velmora.exe in that folder.
+void StartupShortcut(const wchar_t* folderName, bool asGiven) {
     std::wstring startup = StartupFolder();
     if (!Expect(!startup.empty(), L"the shell reports a Startup folder: " + startup)) return;
     std::wstring lnk = JoinPath(startup, L"Velmora.lnk");
     DeleteFileW(lnk.c_str());
 
-    AppFolder folder;
+    AppFolder folder(folderName);
     Velmora v(folder);
     if (!v.Start() || !v.WaitForm()) return;
     v.SelectPage(1);
@@ -540,8 +544,12 @@ void StartupShortcut() {
         if (step.linkAfter && FileExists(lnk)) {
             Shortcut s = ReadShortcut(lnk);
             Expect(s.ok, L"the shortcut reads back as a shell link");
-            Expect(EndsWithNoCase(s.path, L"\\Velmora.exe") && SameNoCase(s.path, folder.Exe()),
-                   L"shortcut target " + Quoted(s.path) + L" is " + folder.Exe());
+            if (asGiven)
+                Expect(EndsWithNoCase(s.path, L"\\Velmora.exe") && SameNoCase(s.path, folder.Exe()),
+                       L"shortcut target " + Quoted(s.path) + L" is " + folder.Exe());
+            else
+                Expect(SameNoCase(LongPath(s.path), folder.Exe()),
+                       L"shortcut target " + Quoted(s.path) + L" leads to " + folder.Exe());
             ExpectEq(s.arguments, L"s", L"shortcut arguments");
         }
     }
@@ -1099,7 +1107,13 @@ const Scenario kScenarios[] = {
     {L"countdown", Countdown},
     {L"clock_menu_and_reset", ClockMenuAndReset},
     {L"bad_number", BadNumber},
-    {L"startup_shortcut", StartupShortcut},
+    {L"startup_shortcut", [] { StartupShortcut(L"app", true); }},
+    // Letters of code page 932 in the folder's name, on a system whose own
+    // code page is not 932: the target must still be the real path.
+    {L"startup_shortcut_japanese_folder", [] {
+         Expect(GetACP() != 932, Fmt(L"the system's code page is %u, not 932", GetACP()));
+         StartupShortcut(L"ソフト置き場", false);
+     }},
     {L"autostart_switch", AutoStartSwitch},
     {L"autostart_refused", AutoStartRefused},
     {L"unopenable_help", UnopenableHelp},

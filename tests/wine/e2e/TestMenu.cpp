@@ -27,13 +27,7 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int RunTestMenu(const std::wstring& logPath, int x, int y, const std::vector<std::wstring>& items) {
     menuLog = logPath;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"VelmoraE2ETestMenuOwner";
-    RegisterClassW(&wc);
-    HWND owner = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"test menu owner", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                 nullptr, wc.hInstance, nullptr);
+    HWND owner = MakeListeningWindow(L"VelmoraE2ETestMenuOwner", OwnerProc, WS_EX_TOOLWINDOW, L"test menu owner");
     HMENU menu = CreatePopupMenu();
     if (!owner || !menu) return 1;
     // Commands count from 1, as in Velmora: 0 means nothing was chosen.
