@@ -42,7 +42,7 @@ void TForm1::BitBtn4Click(TObject*) {
         std::fclose(existing);
         return;
     }
-    HResult hr = CreateShortcut(ExtractFilePath(Application->ExeName()) + "Velmora.exe", StartupLink);
+    HResult hr = CreateShortcut(sys::ProgramFile("Velmora"), StartupLink);
     if (!win::Failed(hr)) {
         Application->MessageBox("スタートアップに登録しました", Application->Title(), win::MB_OK);
         return;

@@ -413,12 +413,53 @@ TEST(BackendShell, WhatIsNotHereFailsWithItsReason) {
     failure.clear();
     EXPECT_FALSE(sys::ExitWindowsEx(win::EWX_SHUTDOWN | 4, 0, failure));
     EXPECT_FALSE(failure.empty());
-    // No shell link can be made, and the reason says so.
-    void* link = reinterpret_cast<void*>(1);
-    HResult hr = sys::CoCreateInstance(com::CLSID_ShellLink, nullptr, com::CLSCTX_INPROC_SERVER, com::IID_IShellLinkA, &link);
+    // No object but the shell link is offered, and the reason says so.
+    const TGuid other{0x00021400, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    void* object = reinterpret_cast<void*>(1);
+    HResult hr = sys::CoCreateInstance(other, nullptr, com::CLSCTX_INPROC_SERVER, com::IID_IShellLinkA, &object);
     EXPECT_TRUE(win::Failed(hr));
-    EXPECT_EQ(link, nullptr);
+    EXPECT_EQ(object, nullptr);
     EXPECT_EQ(sys::HResultText(hr).find("エラー 0x"), AnsiString::npos) << sys::HResultText(hr);
+}
+
+// Saves a shell link to `link` the way the program does; the result of the save.
+HResult SaveShellLink(const AnsiString& target, const AnsiString& link) {
+    com::IShellLinkA* shellLink = nullptr;
+    HResult hr = sys::CoCreateInstance(com::CLSID_ShellLink, nullptr, com::CLSCTX_INPROC_SERVER, com::IID_IShellLinkA,
+                                       reinterpret_cast<void**>(&shellLink));
+    if (win::Failed(hr)) return hr;
+    com::IPersistFile* file = nullptr;
+    hr = shellLink->SetPath(target.c_str());
+    if (!win::Failed(hr)) hr = shellLink->SetArguments("s");
+    if (!win::Failed(hr)) hr = shellLink->QueryInterface(com::IID_IPersistFile, reinterpret_cast<void**>(&file));
+    if (!win::Failed(hr)) {
+        char16_t wide[260];
+        hr = sys::MultiByteToWideChar(link.c_str(), wide, 260) ? file->Save(wide, 1) : win::E_FAIL;
+        file->Release();
+    }
+    shellLink->Release();
+    return hr;
+}
+
+TEST_F(BackendFiles, TheShellLinkIsSavedAsAnAutostartEntry) {
+    // The folder is made; the program's path, Japanese and with a space, is quoted.
+    const QString program = QStringLiteral("/opt/ベルモラ 1/velmora");
+    const QString entry = config + "/autostart/Velmora.desktop";
+    HResult hr = SaveShellLink(qtbackend::Narrow(program), qtbackend::Narrow(entry));
+    ASSERT_FALSE(win::Failed(hr)) << sys::HResultText(hr);
+    QFile written(entry);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(text.startsWith("[Desktop Entry]\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nExec=\"" + program + "\" s\n")) << text.toStdString();
+
+    // A folder in the entry's place: the save fails with the system's words.
+    ASSERT_TRUE(QDir().mkpath(config + "/blocked/Velmora.desktop"));
+    hr = SaveShellLink(qtbackend::Narrow(program), qtbackend::Narrow(config + "/blocked/Velmora.desktop"));
+    EXPECT_TRUE(win::Failed(hr));
+    AnsiString reason = sys::HResultText(hr);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(reason.find("エラー 0x"), AnsiString::npos) << reason;
 }
 
 TEST(BackendShell, TheIconIsAddedOnceAndRemovedOnceWhereNoPanelRuns) {

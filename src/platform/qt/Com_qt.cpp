@@ -1,15 +1,23 @@
-// There is no COM here, and no shell link to make: every request for one
-// fails with its reason. Text for the system as UTF-16 still converts.
+// No COM here: the one object the program asks for, the shell link, is the
+// backend's own, which writes an autostart entry. Text for the system as
+// UTF-16 still converts.
+#include "ComObj.h"
 #include "Errors_qt.h"
 #include "Services.h"
+#include "ShellLink_qt.h"
 #include "Text_qt.h"
 #include <cstring>
 
-HResult sys::CoInitialize() { return qtbackend::kNotOfferedHere; }
+HResult sys::CoInitialize() { return win::S_OK; }
 
-HResult sys::CoCreateInstance(const TGuid&, void*, std::uint32_t, const TGuid&, void** object) {
-    if (object) *object = nullptr;
-    return qtbackend::kNotOfferedHere;
+HResult sys::CoCreateInstance(const TGuid& clsid, void*, std::uint32_t, const TGuid& iid, void** object) {
+    if (!object) return win::E_NOINTERFACE;
+    *object = nullptr;
+    if (!(clsid == com::CLSID_ShellLink)) return qtbackend::kNotOfferedHere;
+    com::IShellLinkA* link = qtbackend::NewAutostartShellLink();
+    HResult hr = link->QueryInterface(iid, object);
+    link->Release();
+    return hr;
 }
 
 int sys::MultiByteToWideChar(const char* text, char16_t* buffer, int bufferUnits) {

@@ -14,6 +14,8 @@ namespace {
 // ours say "the system's errno, in the low bits".
 constexpr std::uint32_t kErrnoCode = 1u << 29;
 std::uint32_t lastError = 0;
+constexpr HResult kFailedWithReason = static_cast<HResult>(0x80004005u);
+AnsiString lastFailure;
 
 AnsiString ErrnoText(int error) {
     // In the user's language where the system has it; strerror is in the locale's encoding.
@@ -33,6 +35,11 @@ std::uint32_t ErrorFromErrno(int error) {
 
 void NoteError(int error) { lastError = ErrorFromErrno(error); }
 
+HResult NoteFailure(const QString& reason) {
+    lastFailure = Narrow(reason);
+    return kFailedWithReason;
+}
+
 }  // namespace qtbackend
 
 std::uint32_t sys::GetLastError() { return qtbackend::lastError; }
@@ -50,6 +57,7 @@ AnsiString sys::SystemErrorText(std::uint32_t code) {
 }
 
 AnsiString sys::HResultText(HResult hr) {
-    if (hr == qtbackend::kNotOfferedHere) return "この版はまだスタートアップへの登録に対応していません";
+    if (hr == qtbackend::kNotOfferedHere) return "このシステムにはない機能です";
+    if (hr == qtbackend::kFailedWithReason && !qtbackend::lastFailure.empty()) return qtbackend::lastFailure;
     return "エラー 0x" + IntToHex(static_cast<std::uint32_t>(hr), 8);
 }
