@@ -58,8 +58,9 @@ def clock_menu_and_reset(desk, scale):
     hour, minute = (7, 6) if now()[:2] == (7, 5) else (7, 5)
     person.type_into(*HOUR, str(hour))
     person.type_into(*MINUTE, str(minute))
-    person.press(*ARM)
-    expect_armed_look(person, '設定終了')
+    # Enter in an edit presses the default button, 設定終了.
+    person.keys('Return')
+    expect_armed_look(person, 'Enter in the minute edit')
     expect(wait_until(desk.host.items, 3), 'the icon in the panel')
     expect_eq(desk.host.tip(), 'Velmora', 'the icon\'s tip')
     want = f'{clock_caption(hour, minute)} (grey) | ---- | 再設定 | 終了する'

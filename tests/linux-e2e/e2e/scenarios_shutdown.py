@@ -19,7 +19,12 @@ def question_no(desk, scale):
     expect(not person.window_shown(), 'armed: the window is hidden while asking')
     expect(desk.host.items(), 'armed: the icon is in the panel while asking')
     expect_eq(desk.host.tip(), 'Velmora', 'the icon\'s tip')
-    person.answer(box, NO)
+    # Nothing but its two buttons answers it: Esc leaves it there. N is いいえ.
+    person.keys('Escape')
+    pause(0.5)
+    expect(person.box(0) is not None, 'Esc leaves the question open')
+    person.keys('n')
+    expect(person.no_box(), 'the N key answered いいえ')
     expect_exit(person, 'after いいえ')
     expect_settings(person, ini(hour, minute, 30, 1, 1, 0), 'written on the way out')
     expect_no_power_off(desk, 'after いいえ')
@@ -50,7 +55,7 @@ def shutdown(desk, ask_first):
         expect(not asked, 'no box before the power-off')
     expect_eq(calls, [('PowerOff', [True])], 'one PowerOff(interactive=true) asked of logind')
     methods = [name for name, _args in desk.logind.calls()]
-    expect('CanPowerOff' in methods and methods.index('CanPowerOff') < methods.index('PowerOff'),
+    expect({'CanPowerOff', 'PowerOff'} <= set(methods) and methods.index('CanPowerOff') < methods.index('PowerOff'),
            f'CanPowerOff asked first: {methods}')
     expect(person.velmora.running(), 'Velmora waits for the system to end it')
     return person, hour, minute

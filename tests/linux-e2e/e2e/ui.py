@@ -129,6 +129,11 @@ class Person:
         xinput.click(x, y, button)
         self._last_input = time.monotonic()
 
+    def keys(self, *keys):
+        """Keys to whichever window has the focus."""
+        xinput.key(*keys)
+        self._last_input = time.monotonic()
+
     def at_a_persons_pace(self):
         """Before reaching for the panel: a hand needs a moment to get there,
         and in that moment Qt under X is done with the window it hid (a
