@@ -149,17 +149,25 @@ class Person:
         return node
 
     def type_into(self, role, name, text):
-        """Clicks into the edit, selects what it holds and types over it."""
-        node = self.need(role, name)
-        self.click(node)
-        pause(0.1)
-        xinput.key('ctrl+a')
-        if text:
-            xinput.type_text(text)
-        else:
-            xinput.key('BackSpace')
-        self._last_input = time.monotonic()
-        wait_until(lambda: (self.control(role, name, 0) or node).text == text, 2)
+        """Clicks into the edit, selects what it holds and types over it;
+        types again, as a person would, when the edit does not show what
+        was typed (xdotool types a character the keyboard lacks by
+        remapping a key, which a busy X server can deliver before the map)."""
+        for attempt in range(3):
+            node = self.need(role, name)
+            self.click(node)
+            pause(0.1)
+            xinput.key('ctrl+a')
+            if text:
+                xinput.type_text(text)
+            else:
+                xinput.key('BackSpace')
+            self._last_input = time.monotonic()
+            shown = wait_until(lambda: (self.control(role, name, 0) or node).text == text, 2)
+            if shown:
+                return
+            log(f'typed {text!r} into {name!r}, it shows {(self.control(role, name, 0) or node).text!r}: again')
+        require(False, f'{name!r} shows {text!r} as typed')
 
     def select_page(self, name):
         tab = self.need('page tab', name)
