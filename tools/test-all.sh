@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test tier: native tests on the simulated platform,
 # bounded fuzzing, the Linux system services on private buses, the Linux
-# build with its tests on a private X server, then the Windows build with
-# its tests under Wine.
+# build with its tests on a private X server and its end-to-end scenarios,
+# then the Windows build with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,7 +31,11 @@ cmake --preset linux >/dev/null
 cmake --build --preset linux
 # This is the CI's command: as root it also installs the .deb with apt,
 # uses it and purges it (VELMORA_ALLOW_SYSTEM_INSTALL=0 keeps the machine as it is).
-VELMORA_ALLOW_SYSTEM_INSTALL=${VELMORA_ALLOW_SYSTEM_INSTALL:-1} ctest --preset linux -j 3
+VELMORA_ALLOW_SYSTEM_INSTALL=${VELMORA_ALLOW_SYSTEM_INSTALL:-1} ctest --preset linux -j 3 -LE e2e
+
+echo "== linux: end to end, Velmora used from outside and read back from the accessibility bus"
+# Each scenario has an X server and buses of its own: many run side by side.
+ctest --preset linux -L e2e -j 8
 
 echo "== win32: Velmora.exe, the backend and end-to-end scenarios under Wine"
 cmake --preset win32 >/dev/null

@@ -43,7 +43,7 @@ void TForm1::BitBtn4Click(TObject*) {
         std::fclose(existing);
         return;
     }
-    sys::Result written = CreateShortcut(ExtractFilePath(Application->ExeName()) + "Velmora.exe", StartupLink);
+    sys::Result written = CreateShortcut(sys::ProgramFile("Velmora"), StartupLink);
     if (written) {
         Application->MessageBox("スタートアップに登録しました", Application->Title(), win::MB_OK);
         return;

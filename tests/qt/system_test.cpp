@@ -425,19 +425,35 @@ TEST(BackendShell, WhatIsNotHereFailsWithItsReason) {
     sys::Result other = sys::ExitWindowsEx(win::EWX_SHUTDOWN | 4, 0);
     EXPECT_FALSE(other.ok);
     EXPECT_FALSE(other.reason.empty());
-    // No shell link can be made, and the reason says so in words.
-    // A link the caller still held is let go.
-    struct Held : sys::ShellLink {
-        sys::Result SetPath(const AnsiString&) override { return sys::Success(); }
-        sys::Result SetArguments(const AnsiString&) override { return sys::Success(); }
-        sys::Result Save(const AnsiString&) override { return sys::Success(); }
-    };
-    std::unique_ptr<sys::ShellLink> made = std::make_unique<Held>();
-    sys::Result created = sys::CreateShellLink(made);
-    EXPECT_FALSE(created.ok);
-    EXPECT_EQ(made, nullptr);
-    EXPECT_FALSE(created.reason.empty());
-    EXPECT_EQ(created.reason.find("エラー 0x"), AnsiString::npos) << created.reason;
+}
+
+// Saves a shell link to `link` the way the program does; the result of the save.
+sys::Result SaveShellLink(const AnsiString& target, const AnsiString& link) {
+    std::unique_ptr<sys::ShellLink> shellLink;
+    sys::Result r = sys::CreateShellLink(shellLink);
+    if (r) r = shellLink->SetPath(target);
+    if (r) r = shellLink->SetArguments("s");
+    if (r) r = shellLink->Save(link);
+    return r;
+}
+
+TEST_F(BackendFiles, TheShellLinkIsSavedAsAnAutostartEntry) {
+    // The folder is made; the program's path, Japanese and with a space, is quoted.
+    const QString program = QStringLiteral("/opt/ベルモラ 1/velmora");
+    const QString entry = config + "/autostart/Velmora.desktop";
+    sys::Result saved = SaveShellLink(qtbackend::Narrow(program), qtbackend::Narrow(entry));
+    ASSERT_TRUE(saved.ok) << saved.reason;
+    QFile written(entry);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(text.startsWith("[Desktop Entry]\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nExec=\"" + program + "\" s\n")) << text.toStdString();
+
+    // A folder in the entry's place: the save fails with the system's words.
+    ASSERT_TRUE(QDir().mkpath(config + "/blocked/Velmora.desktop"));
+    saved = SaveShellLink(qtbackend::Narrow(program), qtbackend::Narrow(config + "/blocked/Velmora.desktop"));
+    EXPECT_FALSE(saved.ok);
+    EXPECT_FALSE(saved.reason.empty());
 }
 
 TEST(BackendShell, TheIconIsAddedOnceAndRemovedOnceWhereNoPanelRuns) {

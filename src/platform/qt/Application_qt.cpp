@@ -1,6 +1,7 @@
 // On Linux the form's own window carries its entry in the task list, so the
 // application window is only a handle; its title is the forms' business.
 #include "Application_qt.h"
+#include "Accessible_qt.h"
 #include "Backend.h"
 #include "Forms.h"
 #include "Keys_qt.h"
@@ -39,6 +40,7 @@ void StartApplication(int argc, char** argv) {
     // Message boxes, menus and tips in the designed font too.
     QApplication::setFont(FontFor(designed));
     InstallKeyHandling();
+    InstallAccessibleRoles();
     WatchSessionEnd();
 }
 

@@ -1,4 +1,5 @@
 #include "Peer_qt.h"
+#include "Accessible_qt.h"
 #include "Backend.h"
 #include "Forms.h"
 #include "PeerKinds.h"
@@ -79,6 +80,7 @@ void QtPeer::Adopt(QWidget* widget) {
     widget->setEnabled(control_.Enabled());
     ApplyHint();
     ApplyText();
+    ApplyAccessibleName(*this);
     if (widget->parentWidget()) widget->setVisible(control_.Visible());
 }
 
@@ -111,6 +113,7 @@ void QtPeer::Changed(Prop what) {
     switch (what) {
         case Prop::Text:
             ApplyText();
+            CaptionChanged(control_);
             break;
         case Prop::Enabled:
             widget_->setEnabled(control_.Enabled());

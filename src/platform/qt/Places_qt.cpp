@@ -16,6 +16,8 @@ AnsiString sys::ProgramFolder() {
     return qtbackend::ProgramPath(qtbackend::InstalledFilesFolder(exe, "velmora", "Velmora.html"));
 }
 
+AnsiString sys::ProgramFile(const AnsiString&) { return ModuleFileName(); }
+
 AnsiString sys::SettingsFolder(const AnsiString& program) {
     return qtbackend::ProgramPath(qtbackend::ConfigHome()) + "/" + program + "/";
 }

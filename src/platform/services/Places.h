@@ -12,6 +12,11 @@ namespace sys {
 // (<prefix>/bin/) that prefix's share folder of the program.
 AnsiString ProgramFolder();
 
+// The named program's executable, as an entry that starts it with the
+// session names it: the file of that name in the program's folder on
+// Windows; on Linux, where executables go by other names, the running one.
+AnsiString ProgramFile(const AnsiString& program);
+
 // Where the named program keeps a user's settings: beside the executable on
 // Windows; in the user's configuration folder elsewhere. It need not exist
 // yet: the first write of the settings makes it.

@@ -6,6 +6,8 @@
 
 AnsiString sys::ProgramFolder() { return ExtractFilePath(ModuleFileName()); }
 
+AnsiString sys::ProgramFile(const AnsiString& program) { return ProgramFolder() + program + ".exe"; }
+
 AnsiString sys::SettingsFolder(const AnsiString&) { return ProgramFolder(); }
 
 AnsiString sys::StartupEntryFile(const AnsiString& startupFolder, const AnsiString& program) {

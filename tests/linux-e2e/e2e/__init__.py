@@ -1,0 +1,1 @@
+"""Velmora for Linux used from outside, as a person or a screen reader would."""

@@ -1,0 +1,3 @@
+"""Every scenario, by name."""
+from . import scenarios_icon, scenarios_shutdown, scenarios_startup, scenarios_window  # noqa: F401 (they register)
+from .steps import SCENARIOS  # noqa: F401
