@@ -8,6 +8,10 @@ cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 
+# Tiers that drive real windows share the machine's cores; never more at a
+# time than there are cores, so a small machine stays steady.
+at_most() { local cores; cores=$(nproc); echo $(( $1 < cores ? $1 : cores )); }
+
 echo "== native: the program on the simulated platform"
 cmake --preset native >/dev/null
 cmake --build --preset native
@@ -24,24 +28,24 @@ FUZZ_SECONDS="${FUZZ_SECONDS:-10}" bash fuzz/run-bounded.sh
 echo "== linux: power-off, end of session, Startup entry and icon, on private buses and displays"
 cmake -S tests/linux -B build/linux-units -G Ninja >/dev/null
 cmake --build build/linux-units
-ctest --test-dir build/linux-units -j 4 --output-on-failure
+ctest --test-dir build/linux-units -j "$(at_most 4)" --output-on-failure
 
 echo "== linux: the Qt backend and the program on a private X server, the install and the .deb"
 cmake --preset linux >/dev/null
 cmake --build --preset linux
 # This is the CI's command: as root it also installs the .deb with apt,
 # uses it and purges it (VELMORA_ALLOW_SYSTEM_INSTALL=0 keeps the machine as it is).
-VELMORA_ALLOW_SYSTEM_INSTALL=${VELMORA_ALLOW_SYSTEM_INSTALL:-1} ctest --preset linux -j 3 -LE e2e
+VELMORA_ALLOW_SYSTEM_INSTALL=${VELMORA_ALLOW_SYSTEM_INSTALL:-1} ctest --preset linux -j "$(at_most 3)" -LE e2e
 
 echo "== linux: end to end, Velmora used from outside and read back from the accessibility bus"
 # Each scenario has an X server and buses of its own: many run side by side.
-ctest --preset linux -L e2e -j 8
+ctest --preset linux -L e2e -j "$(at_most 8)"
 
 echo "== win32: Velmora.exe, the backend and end-to-end scenarios under Wine"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32
 # Wine tests share one Wine session per DPI; a few at a time keeps them steady.
 status=0
-ctest --preset win32 -j 4 || status=$?
+ctest --preset win32 -j "$(at_most 4)" || status=$?
 bash tools/wine-env.sh stop >/dev/null 2>&1 || true
 exit $status
