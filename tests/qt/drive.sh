@@ -35,12 +35,15 @@ ended() {
   return 124
 }
 
-# A window named Velmora other than the form (a message box), once it shows.
+# A window named Velmora other than the form and wider than the icon's
+# stand-in (so a message box), once it shows.
 box() {
-  local n found
+  local n candidate WIDTH HEIGHT X Y SCREEN WINDOW
   for n in $(seq 50); do
-    found=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | grep -vx "$window" | head -1)
-    [ -n "$found" ] && { echo "$found"; return; }
+    for candidate in $(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | grep -vx "$window"); do
+      eval "$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null)"
+      [ "${WIDTH:-0}" -gt 48 ] && { echo "$candidate"; return; }
+    done
     sleep 0.1
   done
 }

@@ -26,8 +26,13 @@ expect_file "edited file" '; mine\n[Option]\nmode2=0\ntray=1\nmode1=1\n[Time]\nh
 
 # 3. Text with no form in the program's code page, typed into the hour:
 #    arming refuses it with a message box, and nothing is armed or written.
+#    The character gets a key of its own before the program starts: typing
+#    it with xdotool alone remaps a key just for that press, and a busy
+#    program may read the keyboard map after it is put back, losing it.
 rm -f "$settings"
-start && xdotool key Tab Tab Tab Tab && xdotool type --delay 50 "1😀" && xdotool key Return
+spare=$(xmodmap -pke | awk 'NF == 3 && $2 > 8 { k = $2 } END { print k }')
+xmodmap -e "keycode $spare = U1F600"
+start && xdotool key Tab Tab Tab Tab 1 U1F600 Return
 shown=$(box)
 [ -n "$shown" ] || fail "no message box for a text that is no number"
 kill -0 "$pid" 2>/dev/null || fail "the program ended on a bad number"
