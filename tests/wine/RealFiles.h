@@ -20,7 +20,7 @@ protected:
         DWORD n = ::GetTempPathW(MAX_PATH + 1, temp);
         ASSERT_GT(n, 0u);
         ASSERT_LE(n, static_cast<DWORD>(MAX_PATH));
-        AnsiString base = win32::NarrowPath(std::wstring(temp, n));
+        AnsiString base = win32::NarrowPath(win32::WideString(temp, n));
         if (base.back() != '\\') base += '\\';
         static int folders = 0;
         dir_ = base + "ベルモラ 設定 " + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++folders) + "\\";
@@ -31,7 +31,7 @@ protected:
 
     void TearDown() override {
         for (const AnsiString& name : FolderEntries()) {
-            std::wstring wide = win32::Widen(dir_ + name);
+            win32::WideString wide = win32::Widen(dir_ + name);
             ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
             ::DeleteFileW(wide.c_str());
         }
@@ -70,7 +70,7 @@ protected:
         HANDLE h = ::FindFirstFileW(win32::Widen(dir_ + "*").c_str(), &found);
         if (h == INVALID_HANDLE_VALUE) return names;
         do {
-            std::wstring name = found.cFileName;
+            win32::WideString name = found.cFileName;
             if (name != L"." && name != L"..") names.push_back(win32::Narrow(name));
         } while (::FindNextFileW(h, &found));
         ::FindClose(h);

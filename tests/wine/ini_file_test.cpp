@@ -128,7 +128,7 @@ TEST_F(IniFile, Utf16FileStaysUtf16) {
 }
 
 struct Poll {
-    std::wstring path;
+    win32::WideString path;
     std::uint64_t smallest = ~0ull;
     unsigned looks = 0, missing = 0;
     volatile LONG stop = 0;

@@ -167,7 +167,7 @@ TEST_F(ProfileMatch, BooleanReadRuleOnRealFiles) {
 
 TEST_F(ProfileMatch, WriteToReadOnlyFileRaises) {
     const AnsiString path = NewFile(kRefusedText, "読み取り専用.ini");
-    const std::wstring wide = win32::Widen(path);
+    const win32::WideString wide = win32::Widen(path);
     ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
     // Wine keeps the attribute as the file's Unix write permission, which
     // does not bind root: run as root, it lets every write through.

@@ -50,12 +50,12 @@ TEST_F(ShellLink, JapaneseTargetsAndLinkNamesReadBackAsTheRealFile) {
         AnsiString link = dir_ + c.link;
         sys::Result written = TForm1::CreateShortcut(c.target, link);
         ASSERT_TRUE(written.ok) << c.name << ": " << written.reason;
-        Shortcut back = ReadShortcut(win32::Widen(link));
+        Shortcut back = ReadShortcut(win32::Widen(link).c_str());
         ASSERT_TRUE(back.ok) << c.name;
         if (c.asGiven) {
-            EXPECT_EQ(back.path, win32::Widen(c.target)) << c.name;
+            EXPECT_EQ(back.path, win32::Widen(c.target).c_str()) << c.name;
         }
-        EXPECT_EQ(LongPath(back.path), LongPath(win32::Widen(c.target))) << c.name;
+        EXPECT_EQ(LongPath(back.path), LongPath(win32::Widen(c.target).c_str())) << c.name;
         EXPECT_FALSE(LongPath(back.path).empty()) << c.name;
         EXPECT_EQ(back.arguments, L"s") << c.name;
     }

@@ -21,7 +21,7 @@ bool sys::DirectoryExists(const AnsiString& path) {
 }
 
 sys::Result sys::ReadWholeFile(const AnsiString& path, std::string& bytes) {
-    const std::wstring wide = win32::Widen(path);
+    const win32::WideString wide = win32::Widen(path);
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return win32::SystemFailure(ERROR_FILE_NOT_FOUND);
@@ -62,10 +62,10 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 }  // namespace
 
 sys::Result sys::ReplaceWholeFile(const AnsiString& path, const std::string& bytes) {
-    const std::wstring target = win32::Widen(path);
+    const win32::WideString target = win32::Widen(path);
     // Beside the old file, so the move is a rename within one folder and
     // the file is the old or the new one at every moment.
-    std::wstring temp;
+    win32::WideString temp;
     HANDLE file = INVALID_HANDLE_VALUE;
     DWORD error = ERROR_SUCCESS;
     for (unsigned attempt = 0; attempt < 16 && file == INVALID_HANDLE_VALUE; ++attempt) {

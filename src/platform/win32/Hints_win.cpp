@@ -30,7 +30,7 @@ void UpdateHint(WinPeer& peer) {
     // Nothing can be pointed at before the form shows; UpdateHints then
     // gives every control its tip, so the tooltip is not made any sooner.
     if (!::IsWindowVisible(formPeer->Hwnd())) return;
-    std::wstring text = Widen(peer.Control().EffectiveHint());
+    WideString text = Widen(peer.Control().EffectiveHint());
     HWND tip = TooltipOf(formPeer->Hwnd(), *form, !text.empty());
     if (!tip) return;
     TOOLINFOW tool{};

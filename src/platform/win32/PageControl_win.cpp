@@ -58,7 +58,7 @@ public:
         TabCtrl_DeleteAllItems(hwnd_);
         int index = 0;
         for (TTabSheet* sheet : pages_.Pages()) {
-            std::wstring caption = Widen(sheet->Caption());
+            WideString caption = Widen(sheet->Caption());
             TCITEMW item{};
             item.mask = TCIF_TEXT;
             item.pszText = &caption[0];

@@ -10,7 +10,7 @@ AnsiString sys::ModuleFileName() {
     for (;;) {
         DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (n == 0) return AnsiString();
-        if (n < path.size()) return win32::NarrowPath(std::wstring(path.data(), n));
+        if (n < path.size()) return win32::NarrowPath(win32::WideString(path.data(), n));
         path.resize(path.size() * 2);  // cut short: try a bigger buffer
     }
 }

@@ -25,7 +25,7 @@ Function Entry(const char* name) {
 
 // Text for the system, exactly: a path with bytes that are not code page
 // 932 is refused as such rather than passed on altered.
-sys::Result Convert(const AnsiString& text, std::wstring& wide) {
+sys::Result Convert(const AnsiString& text, win32::WideString& wide) {
     if (win32::WidenStrict(text, wide)) return sys::Success();
     return win32::SystemFailure(ERROR_NO_UNICODE_TRANSLATION);
 }
@@ -36,7 +36,7 @@ sys::Result Checked(HRESULT hr) { return SUCCEEDED(hr) ? sys::Success() : win32:
 // and some shells read only that back (Wine's does, and then starts
 // nothing): a target with letters that code page lacks goes in by its
 // short name, which names the same file in plain letters.
-std::wstring TargetForLinkFile(const std::wstring& target) {
+win32::WideString TargetForLinkFile(const win32::WideString& target) {
     BOOL lossy = FALSE;
     // Fails outright where the system's code page takes no such question (UTF-8): nothing is lost there.
     if (!::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, target.c_str(), -1, nullptr, 0, nullptr, &lossy) ||
@@ -44,7 +44,7 @@ std::wstring TargetForLinkFile(const std::wstring& target) {
         return target;
     DWORD n = ::GetShortPathNameW(target.c_str(), nullptr, 0);
     if (n == 0) return target;
-    std::wstring shortName(n, L'\0');
+    win32::WideString shortName(n, L'\0');
     DWORD got = ::GetShortPathNameW(target.c_str(), &shortName[0], n);
     if (got == 0 || got >= n) return target;
     shortName.resize(got);
@@ -59,19 +59,19 @@ public:
     WinShellLink& operator=(const WinShellLink&) = delete;
 
     sys::Result SetPath(const AnsiString& target) override {
-        std::wstring wide;
+        win32::WideString wide;
         sys::Result converted = Convert(target, wide);
         return converted ? Checked(link_->SetPath(TargetForLinkFile(wide).c_str())) : converted;
     }
 
     sys::Result SetArguments(const AnsiString& arguments) override {
-        std::wstring wide;
+        win32::WideString wide;
         sys::Result converted = Convert(arguments, wide);
         return converted ? Checked(link_->SetArguments(wide.c_str())) : converted;
     }
 
     sys::Result Save(const AnsiString& linkPath) override {
-        std::wstring wide;
+        win32::WideString wide;
         sys::Result converted = Convert(linkPath, wide);
         if (!converted) return converted;
         // The file is named within the system's path limit, zero included.

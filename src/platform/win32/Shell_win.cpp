@@ -28,7 +28,7 @@ DWORD ShellFailureAsError(UINT_PTR code) {
 }  // namespace
 
 sys::Result sys::ShellExecute(const AnsiString& address, int showCommand) {
-    std::wstring target = win32::Widen(address);
+    win32::WideString target = win32::Widen(address);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
     // The caller tells the user itself, with the address.
@@ -45,7 +45,7 @@ sys::Result sys::ShellExecute(const AnsiString& address, int showCommand) {
 sys::Result sys::WinHelp(THandle owner, const AnsiString& helpFile, unsigned command, std::uint32_t data) {
     // Windows Help is gone from current systems, and without a file there
     // is nothing to show: the caller then offers its page instead.
-    std::wstring file = win32::Widen(helpFile);
+    win32::WideString file = win32::Widen(helpFile);
     if (file.empty() || ::GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
         return win32::SystemFailure(ERROR_FILE_NOT_FOUND);
     if (::WinHelpW(win32::ToHwnd(owner), file.c_str(), command, data)) return Success();
@@ -62,7 +62,7 @@ sys::Result sys::Shell_NotifyIcon(unsigned message, const TNotifyIconData& data)
     record.uFlags = data.uFlags;
     record.uCallbackMessage = data.uCallbackMessage;
     record.hIcon = reinterpret_cast<HICON>(static_cast<UINT_PTR>(data.hIcon));
-    std::wstring tip = win32::Widen(AnsiString(data.szTip, strnlen(data.szTip, sizeof data.szTip)));
+    win32::WideString tip = win32::Widen(AnsiString(data.szTip, strnlen(data.szTip, sizeof data.szTip)));
     std::size_t units = std::min(tip.size(), sizeof data.szTip - 1);
     static_assert(sizeof record.szTip / sizeof record.szTip[0] >= sizeof data.szTip, "tip fits");
     std::copy(tip.begin(), tip.begin() + units, record.szTip);

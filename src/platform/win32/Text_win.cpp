@@ -9,11 +9,11 @@ namespace {
 constexpr UINT kCodePage = 932;
 }
 
-std::wstring Widen(const AnsiString& text) {
-    if (text.empty()) return std::wstring();
+WideString Widen(const AnsiString& text) {
+    if (text.empty()) return WideString();
     int n = ::MultiByteToWideChar(kCodePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0) return std::wstring();
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    if (n <= 0) return WideString();
+    WideString out(static_cast<std::size_t>(n), L'\0');
     ::MultiByteToWideChar(kCodePage, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
     return out;
 }
@@ -34,7 +34,7 @@ bool DecodeStrict(const AnsiString& text, Units& out) {
 }
 }  // namespace
 
-bool WidenStrict(const AnsiString& text, std::wstring& wide) { return DecodeStrict(text, wide); }
+bool WidenStrict(const AnsiString& text, WideString& wide) { return DecodeStrict(text, wide); }
 
 AnsiString Narrow(const wchar_t* text, int units, bool* lossy) {
     if (lossy) *lossy = false;
@@ -52,7 +52,7 @@ AnsiString Narrow(const wchar_t* text, int units, bool* lossy) {
     return out;
 }
 
-AnsiString NarrowPath(const std::wstring& path) {
+AnsiString NarrowPath(const WideString& path) {
     bool lossy = false;
     AnsiString narrow = Narrow(path, &lossy);
     if (!lossy) return narrow;

@@ -34,7 +34,7 @@ std::uint32_t sys::GetWindowsDirectory(char* buffer, std::uint32_t size) {
     UINT units = ::GetWindowsDirectoryW(dir, MAX_PATH + 1);
     if (units == 0 || units > MAX_PATH) return 0;
     std::uint32_t room = size;
-    if (!CopyOut(win32::NarrowPath(std::wstring(dir, units)), buffer, room)) return room;
+    if (!CopyOut(win32::NarrowPath(win32::WideString(dir, units)), buffer, room)) return room;
     return room - 1;
 }
 
