@@ -375,6 +375,27 @@ def linux_section(r, t):
           "not growing", met(not_grown(h1_v, a_v)))
     t.row(f"Resident memory after {secs:.0f} more (KiB, change)", grown(h2_v, h1_v), grown(h2_b, h1_b), "-",
           "not growing", met(not_grown(h2_v, h1_v)))
+
+    # The same on a clock 60 times as fast: an hour of ticks a minute. The
+    # first hour's context switches say whether the ticks really came.
+    def hours(name, field):
+        return num(r, f"linux_{name}_hours_{field}")
+
+    ticked = hours("velmora", "idle_switches")
+    if ticked is None:
+        t.row("Resident memory over 2 x 3600 ticks (clock 60x)", "did not run", "did not run", "-", "not growing",
+              "n/a")
+    else:
+        came = ticked >= 3000
+        s_v, s_b = hours("velmora", "armed_rss_kib"), hours("baseline", "armed_rss_kib")
+        o1_v, o1_b = hours("velmora", "after1_rss_kib"), hours("baseline", "after1_rss_kib")
+        o2_v, o2_b = hours("velmora", "after2_rss_kib"), hours("baseline", "after2_rss_kib")
+        t.row("Resident memory after 3600 ticks, clock 60x (KiB, change)", grown(o1_v, s_v), grown(o1_b, s_b), "-",
+              "not growing", met(not_grown(o1_v, s_v)) if came else "n/a")
+        t.row("Resident memory after 3600 more, clock 60x (KiB, change)", grown(o2_v, o1_v), grown(o2_b, o1_b), "-",
+              "not growing", met(not_grown(o2_v, o1_v)) if came else "n/a")
+        t.note(f"linux clock 60x: context switches in the first hour of ticks: velmora {ticked:.0f}, baseline "
+               f"{hours('baseline', 'idle_switches') or 0:.0f}" + ("" if came else " (too few: the clock did not speed up)"))
     v, b = armed("velmora", "idle_cpu_ms"), armed("baseline", "idle_cpu_ms")
     q = ratio(v, b)
     t.row(f"CPU time while armed, {secs:.0f} s idle with its 1 s timer (ms)", f3(v), f3(b), fr(q),

@@ -60,3 +60,30 @@ for p in velmora baseline; do
     echo "bench: linux $p armed run failed: $(grep '^error=' "$work/linux-$p-armed.out" | head -1)" >&2
   fi
 done
+
+# Two hours of ticks in two minutes: both programs again, side by side, on a
+# clock that runs 60 times as fast (libfaketime: their clocks and the waits
+# of their event loops alike). Memory after each hour; the context switches
+# of the first hour show the ticks did come.
+faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
+if [ -n "$faketime_lib" ]; then
+  echo "bench: linux armed on a clock 60x as fast: both at once, 2 x 3600 ticks in 2 x 60 s" >&2
+  pids=()
+  for p in velmora baseline; do
+    cfg=$(run_config "$p-hours" "$countdown")
+    XDG_CONFIG_HOME=$cfg timeout 300 "$probe" armed 60 \
+      env LD_PRELOAD="$faketime_lib" FAKETIME="+0 x60" "$(exe_of "$p")" s \
+      >"$work/linux-$p-hours.out" 2>>"$work/linux-programs.log" &
+    pids+=($!)
+  done
+  wait "${pids[@]}"
+  for p in velmora baseline; do
+    if grep -q '^after2_rss_kib=' "$work/linux-$p-hours.out"; then
+      sed "s/^/linux_${p}_hours_/" "$work/linux-$p-hours.out" >>"$out"
+    else
+      echo "bench: linux $p hours run failed: $(grep '^error=' "$work/linux-$p-hours.out" | head -1)" >&2
+    fi
+  done
+else
+  echo "bench: libfaketime not installed: no two-hour memory run" >&2
+fi

@@ -64,6 +64,7 @@ void TControl::SetCaption(const AnsiString& caption) {
     if (caption_ == caption) return;
     caption_ = caption;
     Notify(Prop::Text);
+    CaptionChanged();
 }
 
 void TControl::SetEnabled(bool enabled) {
@@ -123,12 +124,12 @@ std::vector<TControl*> TWinControl::ControlsInTabOrder() const {
 
 void TWinControl::CreateHandles(bool everything) {
     if (!Peer()) AttachPeer(sys::CreatePeer(*this));
-    if (!everything && DefersChildren()) return;
     for (TControl* child : ControlsInTabOrder()) {
-        if (auto* win = dynamic_cast<TWinControl*>(child))
-            win->CreateHandles(everything);
-        else if (!child->Peer())
+        if (auto* win = dynamic_cast<TWinControl*>(child)) {
+            if (everything || !win->WaitsToBeShown()) win->CreateHandles(everything);
+        } else if (!child->Peer()) {
             child->AttachPeer(sys::CreatePeer(*child));
+        }
     }
 }
 
@@ -139,11 +140,11 @@ THandle TWinControl::Handle() {
         if (!top) top = this;
         top->CreateHandles();
         // Asked for by name, a control on a page not shown yet is made too,
-        // with what its nearest made container holds; other pages still wait.
+        // with the whole of that page; other pages still wait.
         if (!Peer()) {
-            TWinControl* made = Parent();
-            while (made && !made->Peer()) made = made->Parent();
-            (made ? made : top)->CreateHandles(true);
+            TWinControl* outermost = this;
+            while (outermost->Parent() && !outermost->Parent()->Peer()) outermost = outermost->Parent();
+            outermost->CreateHandles(true);
         }
     }
     return Peer() ? Peer()->Handle() : 0;
@@ -258,7 +259,11 @@ std::vector<TTabSheet*> TPageControl::Pages() const {
     return pages;
 }
 
-bool TTabSheet::DefersChildren() const {
+void TTabSheet::CaptionChanged() {
+    if (auto* pages = dynamic_cast<TPageControl*>(Parent())) pages->Notify(Prop::Tabs);
+}
+
+bool TTabSheet::WaitsToBeShown() const {
     auto* pages = dynamic_cast<const TPageControl*>(Parent());
     return pages && pages->ActivePage() && pages->ActivePage() != this;
 }
@@ -266,8 +271,8 @@ bool TTabSheet::DefersChildren() const {
 void TPageControl::SetActivePage(TTabSheet* page) {
     if (active_ == page) return;
     active_ = page;
-    // Its controls are made before the page shows, so none pops in late.
-    if (page && page->Peer()) page->CreateHandles();
+    // Made, with its controls, before the page shows, so none pops in late.
+    if (page && Peer()) page->CreateHandles();
     for (TTabSheet* sheet : Pages()) sheet->SetVisible(sheet == page);
     Notify(Prop::ActivePage);
 }

@@ -89,6 +89,8 @@ protected:
     void Notify(Prop what) {
         if (peer_) peer_->Changed(what);
     }
+    // After the caption changed, for a control whose caption others show.
+    virtual void CaptionChanged() {}
     // Takes a caption the native control already shows, without echo.
     void StoreCaption(const AnsiString& caption) { caption_ = caption; }
 
@@ -112,13 +114,13 @@ public:
     // controls outside it in their order of creation.
     std::vector<TControl*> ControlsInTabOrder() const;
     // Makes the native peers of this control and everything inside it,
-    // except the controls of a page not shown yet, unless `everything`.
+    // except a page not shown yet and its controls, unless `everything`.
     void CreateHandles(bool everything = false);
     THandle Handle();
 
 protected:
-    // True while the controls inside need no native peers yet.
-    virtual bool DefersChildren() const { return false; }
+    // True while this control and those inside need no native peers yet.
+    virtual bool WaitsToBeShown() const { return false; }
 
 private:
     friend class TControl;
@@ -214,9 +216,11 @@ public:
     using TWinControl::TWinControl;
 
 protected:
-    // A page's controls get their native windows when the page is first
-    // shown: fewer windows to make before the form can appear.
-    bool DefersChildren() const override;
+    // A page and its controls get their native windows when the page is
+    // first shown: fewer windows to make before the form can appear.
+    bool WaitsToBeShown() const override;
+    // Its caption is its tab's, which the page control shows, made or not.
+    void CaptionChanged() override;
 };
 
 class TPageControl : public TWinControl {
@@ -228,6 +232,7 @@ public:
     void UserSelectPage(int index);
 
 private:
+    friend class TTabSheet;
     TTabSheet* active_ = nullptr;
 };
 

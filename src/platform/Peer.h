@@ -4,7 +4,8 @@
 #pragma once
 #include "System.h"
 
-enum class Prop { Text, Enabled, Visible, Checked, Bounds, Default, Font, ActivePage, Position, Hint };
+// Tabs: a page's caption changed; the tabs are the page control's to show.
+enum class Prop { Text, Enabled, Visible, Checked, Bounds, Default, Font, ActivePage, Position, Hint, Tabs };
 
 class ControlPeer {
 public:

@@ -182,22 +182,25 @@ TEST_F(Window, DesignedTableReachesTheControls) {
 TEST_F(Window, PagesGetTheirNativeControlsWhenFirstShown) {
     Run([] {
         // Shown: the lower row, the tabs and page 1 are made; pages 2 and 3
-        // hold their controls back.
+        // wait, themselves and their controls.
         for (TControl* c : {static_cast<TControl*>(Form1->BitBtn1), static_cast<TControl*>(Form1->PageControl1),
-                            static_cast<TControl*>(Form1->TabSheet2), static_cast<TControl*>(Form1->TabSheet3),
-                            static_cast<TControl*>(Form1->hour), static_cast<TControl*>(Form1->UpDown3),
-                            static_cast<TControl*>(Form1->Label1), static_cast<TControl*>(Form1->RadioButton4)})
+                            static_cast<TControl*>(Form1->TabSheet1), static_cast<TControl*>(Form1->hour),
+                            static_cast<TControl*>(Form1->UpDown3), static_cast<TControl*>(Form1->Label1),
+                            static_cast<TControl*>(Form1->RadioButton4)})
             EXPECT_NE(c->Peer(), nullptr) << c->Name;
-        for (TControl* c : {static_cast<TControl*>(Form1->GroupBox1), static_cast<TControl*>(Form1->CheckBox1),
+        for (TControl* c : {static_cast<TControl*>(Form1->TabSheet2), static_cast<TControl*>(Form1->TabSheet3),
+                            static_cast<TControl*>(Form1->GroupBox1), static_cast<TControl*>(Form1->CheckBox1),
                             static_cast<TControl*>(Form1->BitBtn5), static_cast<TControl*>(Form1->Label5),
                             static_cast<TControl*>(Form1->Button2)})
             EXPECT_EQ(c->Peer(), nullptr) << c->Name;
 
-        // The user picks page 2: its controls are made, and only its.
+        // The user picks page 2: it and its controls are made, and only they.
         Form1->PageControl1->UserSelectPage(1);
-        ASSERT_NE(Form1->CheckBox1->Peer(), nullptr);
+        ASSERT_NE(Form1->TabSheet2->Peer(), nullptr);
+        EXPECT_NE(Form1->CheckBox1->Peer(), nullptr);
         EXPECT_NE(Form1->GroupBox1->Peer(), nullptr);
         EXPECT_NE(Form1->BitBtn5->Peer(), nullptr);
+        EXPECT_EQ(Form1->TabSheet3->Peer(), nullptr);
         EXPECT_EQ(Form1->Label5->Peer(), nullptr);
         EXPECT_TRUE(Form1->TabSheet2->Visible());
 

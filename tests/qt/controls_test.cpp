@@ -314,18 +314,25 @@ TEST(BackendPages, APagesControlsAreMadeWhenItIsFirstShown) {
     auto* form = new TestForm(Application);
     form->Show();
     Pump();
-    ASSERT_NE(W(form->sheet2), nullptr);
     EXPECT_NE(W(form->hour), nullptr);
+    EXPECT_EQ(W(form->sheet2), nullptr);
     EXPECT_EQ(W(form->trayBox), nullptr);
     EXPECT_EQ(W(form->address), nullptr);
 
-    // Chosen as a user does, on the tabs.
+    // The tabs show every page, made or not, and hear of a new caption.
     QTabBar* tabs = TabsOf(form->pages);
+    ASSERT_EQ(tabs->count(), 3);
+    form->sheet3->SetCaption("情報");
+    EXPECT_EQ(tabs->tabText(2), U(u"情報"));
+    EXPECT_EQ(W(form->sheet3), nullptr);
+
+    // Chosen as a user does, on the tabs.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     ASSERT_EQ(form->pages->ActivePage(), form->sheet2);
     QWidget* box = W(form->trayBox);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->parentWidget(), W(form->sheet2));
+    EXPECT_EQ(W(form->sheet3), nullptr);
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->geometry(), QRect(16, 56, 177, 17));
     EXPECT_EQ(static_cast<QCheckBox*>(box)->text(), U(u"タスクトレイからアイコンを消す"));

@@ -326,19 +326,26 @@ TEST(BackendPages, APagesControlsAreMadeWhenItIsFirstShownInTabOrder) {
     auto* form = new TestForm(Application);
     form->Show();
     Pump();
-    ASSERT_NE(Hwnd(form->sheet2), nullptr);
     EXPECT_NE(Hwnd(form->hour), nullptr);
+    EXPECT_EQ(Hwnd(form->sheet2), nullptr);
     EXPECT_EQ(Hwnd(form->trayBox), nullptr);
     EXPECT_EQ(Hwnd(form->address), nullptr);
 
-    // Chosen as a user does, on the tab control.
+    // The tabs show every page, made or not, and hear of a new caption.
     HWND tabs = Hwnd(form->pages);
+    ASSERT_EQ(TabCtrl_GetItemCount(tabs), 3);
+    form->sheet3->SetCaption("情報");
+    EXPECT_EQ(TabText(tabs, 2), L"情報");
+    EXPECT_EQ(Hwnd(form->sheet3), nullptr);
+
+    // Chosen as a user does, on the tab control.
     SendMessageW(tabs, TCM_SETCURFOCUS, 1, 0);
     Pump();
     ASSERT_EQ(form->pages->ActivePage(), form->sheet2);
     HWND box = Hwnd(form->trayBox);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(GetParent(box), Hwnd(form->sheet2));
+    EXPECT_EQ(Hwnd(form->sheet3), nullptr);
     EXPECT_TRUE(IsWindowVisible(box));
     EXPECT_TRUE(SameRect(PlaceOf(box), ScaledRect(16, 56, 177, 17)));
     EXPECT_EQ(TextOf(box), L"タスクトレイからアイコンを消す");

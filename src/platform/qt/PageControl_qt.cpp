@@ -120,6 +120,9 @@ public:
             case Prop::ActivePage:
                 ShowSelection();
                 break;
+            case Prop::Tabs:
+                RebuildTabs();
+                break;
             case Prop::Bounds:
             case Prop::Font:
                 QtPeer::Changed(what);
@@ -168,9 +171,5 @@ private:
 }  // namespace
 
 ControlPeer* CreatePageControlPeer(TPageControl& pages) { return new PageControlPeer(pages); }
-
-void PageControlTabsChanged(TPageControl& pages) {
-    if (auto* p = dynamic_cast<PageControlPeer*>(pages.Peer())) p->RebuildTabs();
-}
 
 }  // namespace qtbackend

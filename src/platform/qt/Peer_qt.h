@@ -76,9 +76,6 @@ ControlPeer* CreatePageControlPeer(TPageControl& pages);
 ControlPeer* CreateTabSheetPeer(TTabSheet& sheet);
 ControlPeer* CreateUpDownPeer(TUpDown& spin);
 
-// A sheet's caption changed: its tab shows the new one.
-void PageControlTabsChanged(TPageControl& pages);
-
 // Every tip under a control, again: a hint may have changed while hidden.
 void ApplyHints(const TWinControl& parent);
 

@@ -7,7 +7,7 @@ namespace qtbackend {
 namespace {
 class TabSheetPeer : public QtPeer {
 public:
-    explicit TabSheetPeer(TTabSheet& sheet) : QtPeer(sheet), sheet_(sheet) {
+    explicit TabSheetPeer(TTabSheet& sheet) : QtPeer(sheet) {
         QWidget* parent = ParentWidget();
         if (!parent) return;
         auto* page = new QWidget(parent);
@@ -15,12 +15,8 @@ public:
         Adopt(page);
     }
 
-    void ApplyText() override {
-        if (auto* pages = dynamic_cast<TPageControl*>(sheet_.Parent())) PageControlTabsChanged(*pages);
-    }
-
-private:
-    TTabSheet& sheet_;
+    // The caption is the tab's: the page control shows it.
+    void ApplyText() override {}
 };
 }  // namespace
 

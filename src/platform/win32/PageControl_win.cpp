@@ -18,6 +18,9 @@ public:
             case Prop::ActivePage:
                 ShowSelection();
                 break;
+            case Prop::Tabs:
+                RebuildTabs();
+                break;
             case Prop::Bounds:
             case Prop::Font:
                 WinPeer::Changed(what);
@@ -86,9 +89,5 @@ private:
 }  // namespace
 
 ControlPeer* CreatePageControlPeer(TPageControl& pages) { return new PageControlPeer(pages); }
-
-void PageControlLayoutChanged(TPageControl& pages) {
-    if (auto* p = dynamic_cast<PageControlPeer*>(pages.Peer())) p->RebuildTabs();
-}
 
 }  // namespace win32

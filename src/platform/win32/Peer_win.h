@@ -117,6 +117,5 @@ ControlPeer* CreateTabSheetPeer(TTabSheet& sheet);
 ControlPeer* CreateUpDownPeer(TUpDown& spin);
 
 // A sheet's caption changed: the tabs are made again.
-void PageControlLayoutChanged(TPageControl& pages);
 
 }  // namespace win32

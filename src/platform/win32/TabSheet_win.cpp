@@ -9,24 +9,15 @@ const wchar_t kSheetClass[] = L"VelmoraSheet";
 
 class TabSheetPeer : public WinPeer {
 public:
-    explicit TabSheetPeer(TTabSheet& sheet) : WinPeer(sheet), sheet_(sheet) {
+    explicit TabSheetPeer(TTabSheet& sheet) : WinPeer(sheet) {
         RegisterContainerClass(kSheetClass);
         CreateChild(kSheetClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
     }
 
     void Changed(Prop what) override {
-        switch (what) {
-            case Prop::Text:
-                // The caption is the tab's.
-                if (auto* pages = dynamic_cast<TPageControl*>(sheet_.Parent())) PageControlLayoutChanged(*pages);
-                break;
-            default:
-                WinPeer::Changed(what);
-        }
+        // The caption is the tab's: the page control shows it.
+        if (what != Prop::Text) WinPeer::Changed(what);
     }
-
-private:
-    TTabSheet& sheet_;
 };
 }  // namespace
 
