@@ -131,6 +131,7 @@ void TWinControl::CreateHandles(bool everything) {
             child->AttachPeer(sys::CreatePeer(*child));
         }
     }
+    if (Peer()) Peer()->ChildrenMade();
 }
 
 THandle TWinControl::Handle() {

@@ -14,4 +14,6 @@ public:
     virtual THandle Handle() const = 0;
     // For a form: show it on top and give it the focus.
     virtual void BringToFront() {}
+    // For a container: the controls it holds have their peers now.
+    virtual void ChildrenMade() {}
 };

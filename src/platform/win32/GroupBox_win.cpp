@@ -14,23 +14,30 @@ public:
         RegisterContainerClass(kGroupClass);
         // Not WS_CLIPCHILDREN: the frame covers us, and our background is what shows inside it.
         CreateChild(kGroupClass, 0, WS_EX_CONTROLPARENT);
-        if (!hwnd_) return;
-        RECT r;
-        ::GetClientRect(hwnd_, &r);
-        frame_ = ::CreateWindowExW(0, L"BUTTON", Widen(group.Caption()).c_str(),
-                                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_GROUP | BS_GROUPBOX, 0, 0, r.right,
-                                   r.bottom, hwnd_, nullptr, Instance(), nullptr);
-        // Its colour request comes to us like any child's.
-        Remember(frame_, this);
-        ApplyFont();
     }
 
     ~GroupBoxPeer() override {
         if (frame_) Forget(frame_);
     }
 
+    // The frame stays beneath every control it holds, so it never paints
+    // over them: made after them, it is stacked there already.
+    void ChildrenMade() override {
+        if (frame_ || !hwnd_) return;
+        RECT r;
+        ::GetClientRect(hwnd_, &r);
+        frame_ = ::CreateWindowExW(0, L"BUTTON", Widen(group_.Caption()).c_str(),
+                                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_GROUP | BS_GROUPBOX, 0, 0, r.right,
+                                   r.bottom, hwnd_, nullptr, Instance(), nullptr);
+        if (!frame_) return;
+        // Its colour request comes to us like any child's.
+        Remember(frame_, this);
+        if (!group_.Enabled()) ::EnableWindow(frame_, FALSE);
+        ::SendMessageW(frame_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(group_.Font())), FALSE);
+    }
+
     void ChildAdded(HWND) override {
-        // The frame stays beneath every control it holds, so it never paints over them.
+        // A control put in later goes beneath the frame: the frame goes down again.
         if (frame_) ::SetWindowPos(frame_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 

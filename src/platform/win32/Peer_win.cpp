@@ -18,6 +18,19 @@ std::unordered_map<HWND, WinPeer*>& PeerWindows() {
 }
 int nextId = 1000;  // above IDOK/IDCANCEL, which the dialog keys send on their own
 
+// The procedure each control of ours had before ours went in front of it:
+// where its messages go on to, until the window is gone.
+std::unordered_map<HWND, WNDPROC>& OwnProcedures() {
+    static std::unordered_map<HWND, WNDPROC> procedures;
+    return procedures;
+}
+
+LRESULT CallOwnProcedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto& procedures = OwnProcedures();
+    auto it = procedures.find(hwnd);
+    return it == procedures.end() ? ::DefWindowProcW(hwnd, msg, wp, lp) : ::CallWindowProcW(it->second, hwnd, msg, wp, lp);
+}
+
 int Dpi() {
     static const int dpi = [] {
         HDC screen = ::GetDC(nullptr);
@@ -57,7 +70,6 @@ WinPeer::~WinPeer() {
     HWND gone = hwnd_;
     // No message of the window's last moments may reach a half-destroyed control.
     Forget(gone);
-    if (subclassed_) ::RemoveWindowSubclass(gone, SubclassThunk, 0);
     hwnd_ = nullptr;
     ::DestroyWindow(gone);
 }
@@ -83,26 +95,31 @@ void WinPeer::Bind(HWND hwnd) {
     Remember(hwnd_, this);
 }
 
+// Our procedure goes straight in front of the control's own. Not the
+// common controls' subclass chain: that looks up a window property on
+// every message, a trip to the window server under Wine.
 void WinPeer::Subclass() {
-    if (hwnd_ && !subclassed_) subclassed_ = ::SetWindowSubclass(hwnd_, SubclassThunk, 0, reinterpret_cast<DWORD_PTR>(this));
+    if (!hwnd_ || OwnProcedures().count(hwnd_)) return;
+    auto own = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WinPeer::SubclassThunk)));
+    if (own) OwnProcedures()[hwnd_] = own;
 }
 
-LRESULT CALLBACK WinPeer::SubclassThunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-    auto* self = reinterpret_cast<WinPeer*>(ref);
+LRESULT CALLBACK WinPeer::SubclassThunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCDESTROY) {
         // Destroyed with its parent: the peer lives on without a window.
-        ::RemoveWindowSubclass(hwnd, SubclassThunk, 0);
-        self->subclassed_ = false;
-        self->hwnd_ = nullptr;
+        if (WinPeer* self = FromHwnd(hwnd); self && self->hwnd_ == hwnd) self->hwnd_ = nullptr;
         Forget(hwnd);
-        return ::DefSubclassProc(hwnd, msg, wp, lp);
+        LRESULT result = CallOwnProcedure(hwnd, msg, wp, lp);
+        OwnProcedures().erase(hwnd);
+        return result;
     }
-    return self->SubclassProc(hwnd, msg, wp, lp);
+    // A peer that went first (its window is being destroyed) is not asked.
+    if (WinPeer* self = FromHwnd(hwnd); self && self->hwnd_ == hwnd) return self->SubclassProc(hwnd, msg, wp, lp);
+    return CallOwnProcedure(hwnd, msg, wp, lp);
 }
 
-LRESULT WinPeer::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    return ::DefSubclassProc(hwnd, msg, wp, lp);
-}
+LRESULT WinPeer::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return CallOwnProcedure(hwnd, msg, wp, lp); }
 
 RECT WinPeer::ChildRect(const TControl& child) const {
     const TBounds& b = child.Bounds();

@@ -67,10 +67,9 @@ protected:
     HWND hwnd_ = nullptr;
 
 private:
-    static LRESULT CALLBACK SubclassThunk(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK SubclassThunk(HWND, UINT, WPARAM, LPARAM);
     TControl& control_;
     int id_;
-    bool subclassed_ = false;
     bool writingText_ = false;
 };
 
