@@ -27,7 +27,12 @@ def reset_while_asking(desk, scale):
     person = desk.velmora()
     person.wait_window()
     (hour, minute), box = ask(person)
-    expect('active' in box.node.states, 'the question is the active window')
+
+    def question_in_front():
+        shown = person.box(0)
+        return shown is not None and 'active' in shown.node.states
+
+    expect(wait_until(question_in_front, 5), 'the question is the active window')
     # A panel that draws the menu itself (a right press in KDE's): 再設定 there.
     entries = desk.host.menu()
     expect_eq([(label, enabled) for _i, label, enabled, kind in entries if kind != 'separator'],
@@ -38,7 +43,13 @@ def reset_while_asking(desk, scale):
     expect(person.no_box(), '再設定 took the question away')
     window = person.window(5)
     expect(window is not None, '再設定 shows the window again')
-    expect(window is not None and window.enabled() and 'active' in window.states, 'the window usable and in front')
+
+    def usable_in_front():
+        shown = person.window()
+        return shown is not None and shown.enabled() and 'active' in shown.states
+
+    # The window manager activates it a moment after it shows.
+    expect(wait_until(usable_in_front, 5), 'the window usable and in front')
     expect_eq(person.need(*COUNTDOWN).text, '30', 'countdown minutes after 再設定')
     menu = person.open_icon_menu('right')
     expect_eq(menu.describe(), f'{clock_caption(hour, minute)} (grey) | ---- | 再設定 (grey) | 終了する',
