@@ -43,47 +43,39 @@ for i in $(seq 1 "$runs"); do
   for p in velmora baseline; do start_once "$p" "$i" "linux_${p}_start${i}_"; done
 done
 
-# Side by side, so whatever else the machine does falls on both.
-echo "bench: linux armed: both at once, ${idle_s} s idle, then ${idle_s} s more" >&2
-pids=()
-for p in velmora baseline; do
-  cfg=$(run_config "$p-armed" "$countdown")
-  XDG_CONFIG_HOME=$cfg timeout $((2 * idle_s + 60)) "$probe" armed "$idle_s" "$(exe_of "$p")" s \
-    >"$work/linux-$p-armed.out" 2>>"$work/linux-programs.log" &
-  pids+=($!)
-done
-wait "${pids[@]}"
-for p in velmora baseline; do
-  if grep -q '^after2_rss_kib=' "$work/linux-$p-armed.out"; then
-    sed "s/^/linux_${p}_armed_/" "$work/linux-$p-armed.out" >>"$out"
-  else
-    echo "bench: linux $p armed run failed: $(grep '^error=' "$work/linux-$p-armed.out" | head -1)" >&2
-  fi
-done
-
-# Two hours of ticks in two minutes: both programs again, side by side, on a
-# clock that runs 60 times as fast (libfaketime: their clocks and the waits
-# of their event loops alike). Memory after each hour; the context switches
-# of the first hour show the ticks did come.
-faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
-if [ -n "$faketime_lib" ]; then
-  echo "bench: linux armed on a clock 60x as fast: both at once, 2 x 3600 ticks in 2 x 60 s" >&2
-  pids=()
+# armed_pair KIND IDLE_S [WRAPPER...]: both programs armed at once, side by
+# side, so whatever else the machine does falls on both; each started
+# through WRAPPER when given. Keys linux_<program>_<KIND>_...
+armed_pair() {
+  local kind=$1 idle=$2 p cfg pids=()
+  shift 2
   for p in velmora baseline; do
-    cfg=$(run_config "$p-hours" "$countdown")
-    XDG_CONFIG_HOME=$cfg timeout 300 "$probe" armed 60 \
-      env LD_PRELOAD="$faketime_lib" FAKETIME="+0 x60" "$(exe_of "$p")" s \
-      >"$work/linux-$p-hours.out" 2>>"$work/linux-programs.log" &
+    cfg=$(run_config "$p-$kind" "$countdown")
+    XDG_CONFIG_HOME=$cfg timeout $((2 * idle + 60)) "$probe" armed "$idle" "$@" "$(exe_of "$p")" s \
+      >"$work/linux-$p-$kind.out" 2>>"$work/linux-programs.log" &
     pids+=($!)
   done
   wait "${pids[@]}"
   for p in velmora baseline; do
-    if grep -q '^after2_rss_kib=' "$work/linux-$p-hours.out"; then
-      sed "s/^/linux_${p}_hours_/" "$work/linux-$p-hours.out" >>"$out"
+    if grep -q '^after2_rss_kib=' "$work/linux-$p-$kind.out"; then
+      sed "s/^/linux_${p}_${kind}_/" "$work/linux-$p-$kind.out" >>"$out"
     else
-      echo "bench: linux $p hours run failed: $(grep '^error=' "$work/linux-$p-hours.out" | head -1)" >&2
+      echo "bench: linux $p $kind run failed: $(grep '^error=' "$work/linux-$p-$kind.out" | head -1)" >&2
     fi
   done
+}
+
+echo "bench: linux armed: both at once, ${idle_s} s idle, then ${idle_s} s more" >&2
+armed_pair armed "$idle_s"
+
+# Two hours of ticks in two minutes: both again on a clock that runs 60
+# times as fast (libfaketime: their clocks and the waits of their event
+# loops alike). Memory after each hour; the context switches of the first
+# hour show the ticks did come.
+faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
+if [ -n "$faketime_lib" ]; then
+  echo "bench: linux armed on a clock 60x as fast: both at once, 2 x 3600 ticks in 2 x 60 s" >&2
+  armed_pair hours 60 env LD_PRELOAD="$faketime_lib" FAKETIME="+0 x60"
 else
   echo "bench: libfaketime not installed: no two-hour memory run" >&2
 fi
