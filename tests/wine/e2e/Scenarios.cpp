@@ -943,6 +943,10 @@ void Window() {
     WaitArmedLook(v, L"Enter in the hour edit");
     ExpectMenu(v, ClockCaption(later.hour, later.minute) + L" (grey) | ---- | 再設定 | 終了する", L"icon menu: armed");
     ResetFromIconMenu(v);
+    // The window comes to the front a moment after it shows (the icon's menu
+    // had put the application's window there); keys are pressed after that.
+    Expect(WaitUntil([&] { return focusOf() && (focusOf() == form || IsChild(form, focusOf())); }, 5000),
+           L"after 再設定 the focus is in the window");
 
     // Alt+H, to whichever control has the focus: the help button.
     HWND focus = focusOf() ? focusOf() : form;
