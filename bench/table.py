@@ -75,6 +75,15 @@ def f3(x, unit=""):
     return "-" if x is None else f"{x:,.3f}{unit}"
 
 
+def grown(x, base):
+    """A memory figure with its change since BASE."""
+    return "-" if x is None or base is None else f"{x:,.0f} ({x - base:+,.0f})"
+
+
+def not_grown(x, base):
+    return None if x is None or base is None else x <= base
+
+
 def met(ok):
     if ok is None:
         return "n/a"
@@ -283,12 +292,6 @@ def win32_section(r, t):
     h1_v, h1_b = armed("velmora", "hour1_private_kib"), armed("baseline", "hour1_private_kib")
     h2_v, h2_b = armed("velmora", "hour2_private_kib"), armed("baseline", "hour2_private_kib")
 
-    def grown(x, base):
-        return "-" if x is None or base is None else f"{x:,.0f} ({x - base:+,.0f})"
-
-    def not_grown(x, base):
-        return None if x is None or base is None else x <= base
-
     t.row("Private memory, armed, first tick + 1 s (KiB)", vcell(f0(a_v)), f0(a_b),
           fr(ratio(a_v, a_b)) if vb else "-", "(info)", "")
     t.row(f"Private memory after {hours} posted ticks (KiB, change)", vcell(grown(h1_v, a_v)), grown(h1_b, a_b),
@@ -363,12 +366,6 @@ def linux_section(r, t):
     a_v, a_b = armed("velmora", "armed_rss_kib"), armed("baseline", "armed_rss_kib")
     h1_v, h1_b = armed("velmora", "after1_rss_kib"), armed("baseline", "after1_rss_kib")
     h2_v, h2_b = armed("velmora", "after2_rss_kib"), armed("baseline", "after2_rss_kib")
-
-    def grown(x, base):
-        return "-" if x is None or base is None else f"{x:,.0f} ({x - base:+,.0f})"
-
-    def not_grown(x, base):
-        return None if x is None or base is None else x <= base
 
     t.row("Resident memory, armed, start + 2 s (KiB)", f0(a_v), f0(a_b), fr(ratio(a_v, a_b)), "(info)", "")
     t.row(f"Resident memory after {secs:.0f} real ticks (KiB, change)", grown(h1_v, a_v), grown(h1_b, a_b), "-",
