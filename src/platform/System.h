@@ -59,6 +59,7 @@ constexpr unsigned NIM_DELETE = 2;
 constexpr unsigned NIF_MESSAGE = 1;
 constexpr unsigned NIF_ICON = 2;
 constexpr unsigned NIF_TIP = 4;
+constexpr unsigned NIN_BALLOONUSERCLICK = WM_USER + 5;  // in the callback's LParam: the notice was clicked
 
 // Popup menus.
 constexpr unsigned TPM_LEFTALIGN = 0x0000;

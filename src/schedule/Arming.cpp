@@ -32,6 +32,7 @@ void TForm1::BitBtn1Click(TObject*) {
     RestMinutes = ExitMinutes;
     minute_mark::TakeFreshMark();
     Timer1->SetEnabled(true);
+    shutdownNoticeGiven_ = false;
     armedOnce_ = true;
     reset->Enabled = true;
     Hide();

@@ -2,6 +2,7 @@
 // step with the question and the shutdown request.
 #include "ExitSteps.h"
 #include "schedule/MinuteMark.h"
+#include "schedule/ShutdownNotice.h"
 #include "schedule/StatusText.h"
 #include "services/Clock.h"
 #include "services/Session.h"
@@ -38,16 +39,22 @@ void TForm1::Timer1Timer(TObject*) {
         if (static_cast<std::int32_t>(LocalNow.wHour) == ExitHour &&
             static_cast<std::int32_t>(LocalNow.wMinute) == ExitMinute)
             RunFiringStep();
+        else
+            ShutdownNoticeStep(MinuteBefore(LocalNow, ExitHour, ExitMinute));
         return;
     }
 
-    if (MinuteCount() == MinuteMark) return;
+    if (MinuteCount() == MinuteMark) {
+        ShutdownNoticeStep(RestMinutes == 1);
+        return;
+    }
     // Arming starts a count at 1 or more and the firing at 0 ends it; below
     // the lowest value the count wraps as a 32-bit counter does, defined.
     RestMinutes = static_cast<std::int32_t>(static_cast<std::uint32_t>(RestMinutes) - 1u);
     PutTime->Caption = MinutesLeftText(RestMinutes);
     MinuteMark = MinuteCount();
     if (RestMinutes == 0) RunFiringStep();
+    else ShutdownNoticeStep(RestMinutes == 1);
 }
 
 void TForm1::RunFiringStep() {

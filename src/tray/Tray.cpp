@@ -1,6 +1,7 @@
 // The notification-area icon, its callback message and its menu.
 #include <cstring>
 #include "SysUtils.h"
+#include "services/Notice.h"
 #include "services/Shell.h"
 #include "services/Window.h"
 #include "window/Form1.h"
@@ -48,7 +49,18 @@ void TForm1::Dispatch(TMessage& Message) {
     TForm::Dispatch(Message);
 }
 
+void TForm1::ShowIconNotice(const AnsiString& title, const AnsiString& text) {
+    // A click on the notice does what 再設定 does, and a button on it is
+    // named as that item.
+    sys::ShowIconNotice(TrayData, title, text, reset->Caption);
+}
+
 void TForm1::TrayIconMessage(TMessage& Message) {
+    if (Message.LParam == static_cast<std::int32_t>(win::NIN_BALLOONUSERCLICK)) {
+        // As the menu item would be chosen: only while it can be.
+        if (reset->Enabled) reset->Click();
+        return;
+    }
     if (Message.LParam != static_cast<std::int32_t>(win::WM_LBUTTONDOWN) &&
         Message.LParam != static_cast<std::int32_t>(win::WM_RBUTTONDOWN))
         return;

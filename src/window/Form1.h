@@ -128,6 +128,11 @@ private:
     // The moment has come: stops the timer, asks first where the user
     // chose so, and requests the shutdown.
     void RunFiringStep();
+    // Each tick while armed, whether the moment is one minute away: the
+    // notice of a shutdown that asks nobody, once as that minute comes.
+    void ShutdownNoticeStep(bool oneMinuteLeft);
+    // A notice from the icon that carries 再設定 for a click.
+    void ShowIconNotice(const AnsiString& title, const AnsiString& text);
     // Writes the stored values into the three edits.
     void ShowStoredValues();
     AnsiString SettingsFileName() const;
@@ -138,6 +143,7 @@ private:
     // close only when the user armed or changed a setting since.
     bool settingsUnread_ = false;
     bool armedOnce_ = false;
+    bool shutdownNoticeGiven_ = false;  // for the minute the moment is away now
     SettingsValues loadedSettings_{};
 };
 

@@ -12,3 +12,6 @@ sys::Result sys::ExitWindowsEx(unsigned flags, unsigned) {
     if (qtbackend::RequestPowerOff(reason)) return Success();
     return Failure(qtbackend::Narrow(reason));
 }
+
+// A person shutting Linux down says they turn the computer off.
+AnsiString sys::SystemName() { return "PC"; }

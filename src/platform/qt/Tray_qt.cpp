@@ -4,10 +4,12 @@
 #include "Embedded_qt.h"
 #include "Forms.h"
 #include "Menus.h"
+#include "Notification_qt.h"
 #include "Peer_qt.h"
 #include "ShellApi.h"
 #include "Text_qt.h"
 #include "TrayIcon_qt.h"
+#include "services/Notice.h"
 #include "services/Shell.h"
 #include <QBuffer>
 #include <QImageReader>
@@ -115,4 +117,42 @@ sys::Result sys::Shell_NotifyIcon(unsigned message, const TNotifyIconData& data)
     }
     if (taken) return Success();
     return Failure("通知領域がアイコンを受け付けませんでした");
+}
+
+// The icon's notices, as the desktop's own; their button comes back as a
+// click on a balloon would.
+namespace {
+Callback noticeFrom;
+qtbackend::DesktopNotice* notices = nullptr;  // the application's: it ends with it
+
+void NoticeChosen() {
+    const Callback target = noticeFrom;
+    Later([target] {
+        if (TCustomForm* form = FormOf(target.window)) {
+            TMessage message;
+            message.Msg = target.message;
+            message.WParam = target.id;
+            message.LParam = static_cast<std::int32_t>(win::NIN_BALLOONUSERCLICK);
+            form->UserMessage(message);
+        }
+    });
+}
+
+QImage LargestImage(const QIcon& icon) {
+    QSize largest;
+    for (const QSize& size : icon.availableSizes())
+        if (size.width() > largest.width()) largest = size;
+    return largest.isEmpty() ? QImage() : icon.pixmap(largest).toImage();
+}
+}  // namespace
+
+void sys::ShowIconNotice(const TNotifyIconData& record, const AnsiString& title, const AnsiString& text,
+                         const AnsiString& action) {
+    // As the shell's balloons: only from the icon it shows.
+    if (!(icon && icon->IsUp()) || record.hWnd != callback.window || record.uID != callback.id) return;
+    noticeFrom = callback;
+    if (!notices) notices = new qtbackend::DesktopNotice(QDBusConnection::sessionBus(), NoticeChosen, qApp);
+    AnsiString from(record.szTip, ::strnlen(record.szTip, sizeof record.szTip));
+    notices->Show({qtbackend::Widen(from), qtbackend::Widen(title), qtbackend::Widen(text), qtbackend::Widen(action),
+                   LargestImage(ProgramIcon())});
 }

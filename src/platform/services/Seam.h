@@ -10,6 +10,7 @@
 //                          Startup entry go on this system
 //   services/Shell.h       opening an address or a file, help, the
 //                          notification-area icon, the shell link
+//   services/Notice.h      a notice from the icon that comes and goes by itself
 //   services/Session.h     the logged-on user and the shutdown request
 //   services/MessageBox.h  message boxes
 //   services/Text.h        code page 932 and UTF-16, for files kept in UTF-16

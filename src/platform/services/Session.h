@@ -16,4 +16,9 @@ bool GetUserName(char* buffer, std::uint32_t& size);
 // and the end-of-session messages arrive.
 Result ExitWindowsEx(unsigned flags, unsigned reason);
 
+// What the person calls the system that shuts down, for the texts that
+// name it ("…を終了します"): "Windows" on Windows, "PC" where the system's
+// own name would mean nothing to them.
+AnsiString SystemName();
+
 }  // namespace sys

@@ -29,6 +29,11 @@ struct NotifyCall {
     TNotifyIconData data;
     bool accepted;
 };
+struct NoticeCall {
+    TNotifyIconData icon;  // the record it was shown from
+    AnsiString title, text, action;
+    bool shown;  // the shell had that icon up and shows notices
+};
 struct PopupItem {
     AnsiString caption;
     bool enabled;
@@ -72,6 +77,8 @@ struct World {
     bool shellSucceeds = true;  // whether an address or a page opens
     AnsiString shellFailure = "指定されたファイルが見つかりません。";
     bool trayAvailable = true;
+    bool noticesShown = true;  // whether the shell shows notices from its icons
+    AnsiString systemName = "Windows";
     bool shutdownSucceeds = true;
     AnsiString shutdownFailure = "この操作を行う特権がありません。";
     bool comAvailable = true;
@@ -80,6 +87,7 @@ struct World {
     // Recorded.
     std::vector<MessageBoxCall> messageBoxes;
     std::vector<NotifyCall> notifyCalls;
+    std::vector<NoticeCall> notices;
     std::set<std::pair<THandle, std::uint32_t>> icons;  // what the notification area shows
     std::vector<PopupCall> popups;
     std::vector<HelpCall> helpCalls;
@@ -139,6 +147,9 @@ void ClickTrayIcon(unsigned mouseMessage = win::WM_RBUTTONDOWN);
 // Opens the icon's menu and chooses the item (null: a click elsewhere);
 // works from inside a message-box script too, as when the question is open.
 void ChooseFromIconMenu(TMenuItem* item);
+// A click on the last notice shown, while its icon is still up: the shell
+// sends the icon's callback message with NIN_BALLOONUSERCLICK.
+void ClickNotice();
 // The shell restarts: it forgets the icons and broadcasts its taskbar
 // message to every top-level window.
 void RestartShell();

@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 #include "services/Clock.h"
 #include "services/MessageBox.h"
+#include "services/Notice.h"
 #include "services/Process.h"
 #include "services/Session.h"
 #include "services/Shell.h"
@@ -111,6 +112,14 @@ Result Shell_NotifyIcon(unsigned message, const TNotifyIconData& data) {
 }
 
 unsigned TaskbarCreatedMessage() { return sim::kTaskbarCreated; }
+
+void ShowIconNotice(const TNotifyIconData& icon, const AnsiString& title, const AnsiString& text,
+                    const AnsiString& action) {
+    bool shown = world().noticesShown && world().icons.count({icon.hWnd, icon.uID}) != 0;
+    world().notices.push_back({icon, title, text, action, shown});
+}
+
+AnsiString SystemName() { return world().systemName; }
 
 // ---- message boxes ----
 

@@ -156,6 +156,16 @@ void ChooseFromIconMenu(TMenuItem* item) {
     world().onPopup = std::move(before);
 }
 
+void ClickNotice() {
+    if (world().notices.empty() || !world().notices.back().shown) return;
+    const TNotifyIconData& shownFrom = world().notices.back().icon;
+    const std::pair<THandle, std::uint32_t> icon{shownFrom.hWnd, shownFrom.uID};
+    unsigned message = 0;
+    TCustomForm* form = FormOf(icon.first);
+    if (!world().icons.count(icon) || !form || !CallbackOf(icon, message)) return;
+    Send(form, message, icon.second, static_cast<std::int32_t>(win::NIN_BALLOONUSERCLICK));
+}
+
 void RestartShell() {
     world().icons.clear();
     // Broadcast to every top-level window.

@@ -25,3 +25,5 @@ sys::Result sys::ExitWindowsEx(unsigned flags, unsigned reason) {
     if (EnableShutdownPrivilege() && ::ExitWindowsEx(flags, reason)) return Success();
     return win32::LastErrorFailure();
 }
+
+AnsiString sys::SystemName() { return "Windows"; }
