@@ -1,6 +1,6 @@
 #include "LogindMock.h"
+#include "MockCalls.h"
 #include "PrivateBuses.h"
-#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QProcessEnvironment>
 #include <stdexcept>
@@ -9,45 +9,8 @@ namespace {
 const char* const kName = "org.freedesktop.login1";
 const char* const kPath = "/org/freedesktop/login1";
 const char* const kManager = "org.freedesktop.login1.Manager";
-const char* const kMock = "org.freedesktop.DBus.Mock";
 
-QDBusMessage CallMock(const char* method, const QVariantList& arguments) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kName, kPath, kMock, method);
-    call.setArguments(arguments);
-    QDBusMessage reply = testbus::SystemBus().call(call, QDBus::BlockWithGui, 10000);
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        throw std::runtime_error(("dbusmock " + QString(method) + ": " + reply.errorMessage()).toStdString());
-    return reply;
-}
-
-// GetCalls answers a(tsav): timestamp, method name, arguments.
-struct RecordedCall {
-    QString method;
-    QVariantList arguments;
-};
-std::vector<RecordedCall> ReadCalls() {
-    QDBusMessage reply = CallMock("GetCalls", {});
-    std::vector<RecordedCall> calls;
-    const QDBusArgument list = reply.arguments().value(0).value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        RecordedCall call;
-        qulonglong stamp = 0;
-        list.beginStructure();
-        list >> stamp >> call.method;
-        list.beginArray();
-        while (!list.atEnd()) {
-            QDBusVariant value;
-            list >> value;
-            call.arguments.push_back(value.variant());
-        }
-        list.endArray();
-        list.endStructure();
-        calls.push_back(call);
-    }
-    list.endArray();
-    return calls;
-}
+testbus::MockedObject Logind() { return {testbus::SystemBus(), kName, kPath}; }
 }  // namespace
 
 namespace testbus {
@@ -71,26 +34,24 @@ bool LogindMock::Running() const { return process_.state() == QProcess::Running;
 
 QStringList LogindMock::CalledMethods() const {
     QStringList names;
-    for (const auto& call : ReadCalls()) names << call.method;
+    for (const auto& call : ReadCalls(Logind())) names << call.method;
     return names;
 }
 
 std::vector<QVariantList> LogindMock::CallsOf(const QString& method) const {
     std::vector<QVariantList> result;
-    for (const auto& call : ReadCalls())
+    for (const auto& call : ReadCalls(Logind()))
         if (call.method == method) result.push_back(call.arguments);
     return result;
 }
 
 void LogindMock::MakeRaise(const QString& method, const QString& inSignature, const QString& outSignature,
                            const QString& errorName, const QString& message) {
-    QString code = QString("raise dbus.exceptions.DBusException(%1, name=%2)")
-                       .arg("'" + QString(message).replace("'", "\\'") + "'", "'" + errorName + "'");
-    CallMock("AddMethod", {QString(kManager), method, inSignature, outSignature, code});
+    MakeMockRaise(Logind(), kManager, method, inSignature, outSignature, errorName, message);
 }
 
 void LogindMock::EmitPrepareForShutdown(bool start) {
-    CallMock("EmitSignal", {QString(kManager), QString("PrepareForShutdown"), QString("b"),
+    CallMock(Logind(), "EmitSignal", {QString(kManager), QString("PrepareForShutdown"), QString("b"),
                             QVariant::fromValue(QVariantList{QVariant(start)})});
 }
 
