@@ -108,6 +108,18 @@ void Settle(HWND hwnd, DWORD ms = 300);
 // Whether the shell holds a notification-area icon of that window.
 bool IconShown(HWND owner);
 
+// A balloon the shell shows beside an icon: its window, the process that
+// draws it (the shell's), its text and where it is on screen.
+struct Balloon {
+    HWND hwnd = nullptr;
+    DWORD pid = 0;
+    std::wstring text;
+    RECT rect{};
+};
+std::vector<Balloon> ShownBalloons();
+// The first balloon shown within the time; an empty one when none came.
+Balloon WaitBalloon(DWORD timeoutMs);
+
 // A message box (#32770) of a process: caption, text and buttons.
 struct Box {
     HWND hwnd = nullptr;

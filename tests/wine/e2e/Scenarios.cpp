@@ -259,14 +259,16 @@ void Shutdown(bool askFirst) {
         if (!ExpectQuestion(box)) return;
         Answer(box, IDYES, L"Yes");
     } else {
-        bool asked = false;
+        bool asked = false, ballooned = false;
         WaitUntil(
             [&] {
                 asked = asked || FindBox(v.Pid()).hwnd;
+                ballooned = ballooned || !ShownBalloons().empty();
                 return recorder.Ended() || !v.Running();
             },
             15000);
         Expect(!asked, L"no box before the end");
+        Expect(!ballooned, L"no balloon: armed for a moment already there");
     }
     Expect(recorder.WaitEnd(15000), L"the session ended: WM_ENDSESSION reached our window");
     ExpectExit(v, 15000, L"the end of the session");
@@ -433,6 +435,71 @@ void Countdown() {
     Answer(box, IDNO, L"No");
     ExpectExit(v, 10000, L"after No");
     ExpectIni(folder.Settings(), Saved(L"23", L"59", L"1", L"1", L"0", L"0"), L"settings written on the way out");
+}
+
+// Types the next minute and arms, early enough in this minute that the
+// first ticks fall in the minute before the moment; the time armed for.
+Clock ArmForNextMinute(Velmora& v) {
+    Clock at = Now();
+    if (at.second >= 45) {
+        int minute = at.minute;
+        WaitUntil([&] { return Now().minute != minute; }, 16000);
+        at = Now();
+    }
+    Clock target{(at.hour + (at.minute == 59 ? 1 : 0)) % 24, (at.minute + 1) % 60, 0};
+    SetText(v.Control("hour"), Num(target.hour));
+    SetText(v.Control("minute"), Num(target.minute));
+    Click(v.Control("BitBtn1"));
+    Log(Fmt(L"armed for %02d:%02d at %02d:%02d:%02d", target.hour, target.minute, at.hour, at.minute, at.second));
+    return target;
+}
+
+const wchar_t kNoticeTitle[] = L"1分後にWindowsを終了します";
+const wchar_t kNoticeText[] = L"取り消すには、アイコンのメニューから「再設定」を選んでください。";
+
+// Armed without the question, for the next minute, with another program in
+// front: the shell's balloon from the icon says so at once and the focus
+// stays where it was. A click on it is 再設定; left alone, the session ends
+// at the moment all the same.
+void Notice() {
+    AppFolder folder;
+    folder.WriteSettings("[Option]\r\nmode1=0\r\n");
+    SessionRecorder recorder;
+    Velmora v(folder);
+    if (!v.Start() || !v.WaitForm()) return;
+    OtherProgram other;
+    if (!other.Window()) return;
+
+    Clock first = ArmForNextMinute(v);
+    WaitArmedLook(v, L"armed for the next minute");
+    Balloon balloon = WaitBalloon(5000);
+    if (!Expect(balloon.hwnd != nullptr, L"a balloon showed")) return;
+    ExpectEq(balloon.text, kNoticeText, L"the balloon's text");
+    Expect(balloon.pid != v.Pid(), L"the shell draws the balloon");
+    Screenshot(L"notice", balloon.rect);
+    ExpectEq(Described(GetForegroundWindow()), Described(other.Window()), L"the focus stayed with the other program");
+    Expect(!v.FormShown(), L"Velmora's window stays hidden");
+
+    // Wine's shell reports no click on its balloon: the driver sends what
+    // Windows' shell sends for one, the icon's callback with NIN_BALLOONUSERCLICK.
+    PostMessageW(v.Form(), WM_USER + 1, 1, NIN_BALLOONUSERCLICK);
+    Expect(WaitUntil([&] { return v.FormShown(); }, 5000), L"a click on the balloon shows the window again");
+    ExpectMenu(v, ClockCaption(first.hour, first.minute) + L" (grey) | ---- | 再設定 (grey) | 終了する",
+               L"icon menu after the click: disarmed");
+    Expect(WaitUntil([] { return ShownBalloons().empty(); }, 40000), L"the balloon went by itself");
+    ExpectNoEndOfSession(recorder);
+
+    // Armed again: a new notice, left alone, and the end of the session at the moment.
+    Clock target = ArmForNextMinute(v);
+    WaitArmedLook(v, L"armed again");
+    Expect(WaitBalloon(5000).hwnd != nullptr, L"a balloon for the new arming");
+    Expect(recorder.WaitEnd(75000), L"the session ended at the moment");
+    Clock ended = Now();
+    Expect(ended.hour == target.hour && ended.minute == target.minute,
+           Fmt(L"on time: %02d:%02d for %02d:%02d", ended.hour, ended.minute, target.hour, target.minute));
+    ExpectExit(v, 15000, L"the end of the session");
+    ExpectIni(folder.Settings(), Saved(Num(target.hour), Num(target.minute), L"30", L"0", L"1", L"0"),
+              L"settings written on the way out");
 }
 
 void ClockMenuAndReset() {
@@ -1109,6 +1176,7 @@ const Scenario kScenarios[] = {
     {L"menu_exit_while_asking", MenuExitWhileAsking},
     {L"reset_while_asking", ResetWhileAsking},
     {L"countdown", Countdown},
+    {L"notice", Notice},
     {L"clock_menu_and_reset", ClockMenuAndReset},
     {L"bad_number", BadNumber},
     {L"startup_shortcut", [] { StartupShortcut(L"app", true); }},
