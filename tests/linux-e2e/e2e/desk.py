@@ -8,7 +8,7 @@ import tempfile
 from .checks import log
 from .program import Velmora
 from .screen import Screen
-from .services import AccessibilityBus, Logind, NotificationHost
+from .services import AccessibilityBus, Logind, NotificationHost, NotificationServer
 from .ui import Person
 
 
@@ -54,6 +54,9 @@ class Desk:
             self.host.stop()
             self._services.remove(self.host)
         self.host = None
+
+    def start_notification_server(self, capabilities='body actions'):
+        return self._service(NotificationServer(self._log('notifications'), capabilities))
 
     def velmora(self, arguments=(), environment=None):
         """Starts Velmora; the person using it."""

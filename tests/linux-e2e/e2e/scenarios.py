@@ -1,3 +1,4 @@
 """Every scenario, by name."""
-from . import scenarios_icon, scenarios_shutdown, scenarios_startup, scenarios_window  # noqa: F401 (they register)
+from . import (scenarios_icon, scenarios_notice, scenarios_shutdown, scenarios_startup,  # noqa: F401 (they register)
+               scenarios_window)
 from .steps import SCENARIOS  # noqa: F401

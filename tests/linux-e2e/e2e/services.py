@@ -1,6 +1,7 @@
 """The desktop's services a scenario starts on its private buses: the
-accessibility bus, logind (python3-dbusmock's template, which records each
-call), and a notification-area host of the tests' own."""
+accessibility bus, logind and the notification server (python3-dbusmock's
+templates, which record each call), and a notification-area host of the
+tests' own."""
 import json
 import os
 import signal
@@ -20,6 +21,8 @@ MANAGER = 'org.freedesktop.login1.Manager'
 MOCK = 'org.freedesktop.DBus.Mock'
 WATCHER = 'org.kde.StatusNotifierWatcher'
 HOST_CONTROL = 'org.velmora.test.Host'
+NOTIFICATIONS = 'org.freedesktop.Notifications'
+NOTIFICATIONS_PATH = '/org/freedesktop/Notifications'
 
 
 def has_owner(bus, name):
@@ -143,3 +146,27 @@ class NotificationHost(Service):
 
     def click_menu(self, ident, item=0):
         self._control().MenuEvent(dbus.UInt32(item), dbus.Int32(ident), timeout=20)
+
+
+class NotificationServer(Service):
+    """The desktop's notification server as dbusmock's notification_daemon
+    template on the private session bus, listing the given capabilities."""
+
+    def __init__(self, log_path, capabilities='body actions'):
+        command = [PYTHON, '-m', 'dbusmock', '--session', '--template', 'notification_daemon',
+                   '-p', json.dumps({'capabilities': capabilities})]
+        super().__init__('the notification server mock', command, log_path)
+        self.wait_for_name(dbus.SessionBus(), NOTIFICATIONS)
+
+    def _mock(self):
+        return dbus.Interface(dbus.SessionBus().get_object(NOTIFICATIONS, NOTIFICATIONS_PATH), MOCK)
+
+    def notices(self):
+        """Each Notify call as a dict of its arguments, oldest first."""
+        names = ('app_name', 'replaces_id', 'app_icon', 'summary', 'body', 'actions', 'hints', 'expire_timeout')
+        return [dict(zip(names, arguments)) for _stamp, name, arguments in self._mock().GetCalls()
+                if str(name) == 'Notify']
+
+    def choose_action(self, notice_id, key):
+        """What the server sends when the person presses a button on the notice."""
+        self._mock().EmitSignal(NOTIFICATIONS, 'ActionInvoked', 'us', [dbus.UInt32(notice_id), key])
