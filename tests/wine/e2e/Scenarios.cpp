@@ -454,7 +454,6 @@ Clock ArmForNextMinute(Velmora& v) {
     return target;
 }
 
-const wchar_t kNoticeTitle[] = L"1分後にWindowsを終了します";
 const wchar_t kNoticeText[] = L"取り消すには、アイコンのメニューから「再設定」を選んでください。";
 
 // Armed without the question, for the next minute, with another program in
@@ -474,6 +473,7 @@ void Notice() {
     WaitArmedLook(v, L"armed for the next minute");
     Balloon balloon = WaitBalloon(5000);
     if (!Expect(balloon.hwnd != nullptr, L"a balloon showed")) return;
+    // Its title is drawn above the text: in the picture.
     ExpectEq(balloon.text, kNoticeText, L"the balloon's text");
     Expect(balloon.pid != v.Pid(), L"the shell draws the balloon");
     Screenshot(L"notice", balloon.rect);
