@@ -170,6 +170,9 @@ def tab_names(desk, scale):
         if page != PAGES[0]:
             person.select_page(page)
         stops = tab_round(person)
+        # Read the window's place again: a window manager may move it a few
+        # pixels after framing it, and the controls move with it.
+        window = person.window(5) or window
         # The tab row is named by the page it shows.
         want = [ARM, QUIT, HELP, ('page tab list', page)] + on_page
         expect_eq([(n.role, n.name) for n in stops], want, f'{what}: Tab goes round')
