@@ -135,7 +135,7 @@ def logind_refusal(desk, scale):
         if not expect(box is not None, 'the refusal told in a box'):
             person.velmora.stop()
             continue
-        text = 'Windowsを終了できませんでした。\n' + reason
+        text = 'PCを終了できませんでした。\n' + reason
         expect(box.caption == 'Velmora' and box.text.startswith(text) and box.labels == [OK],
                f'the box: {box.caption!r} {box.text!r} {box.labels}')
         if desk.logind.running():
