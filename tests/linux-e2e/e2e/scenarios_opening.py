@@ -86,6 +86,8 @@ def opening(desk, scale):
         if not expect(box is not None, f'{given}: the failure is told'):
             continue
         expect_eq((box.caption, box.text, box.labels), ('Velmora', told, [OK]), 'the box')
+        if code == 3 and given.startswith('file:'):
+            person.picture('help-failure', box.node, frame=True)
         person.answer(box, OK)
     person.press(*QUIT)
     expect_exit(person, 'ソフトの終了')
