@@ -6,7 +6,6 @@
 #include "window/Form1.h"
 #include "window/SystemWords.h"
 #include <deque>
-#include <string>
 #include <type_traits>
 #include <vector>
 
