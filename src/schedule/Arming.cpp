@@ -43,6 +43,8 @@ void TForm1::BitBtn1Click(TObject*) {
 void TForm1::resetClick(TObject*) {
     // Chosen while the question is open: the question goes, unanswered.
     Application->WithdrawMessageBox();
+    // A request still under way is no longer ours: its answer goes untold.
+    shutdownWanted_ = false;
     Timer1->SetEnabled(false);
     reset->Enabled = false;
     ExitMinutes = RestMinutes;

@@ -783,6 +783,80 @@ TEST_F(ScheduleFiring, ARefusedShutdownIsReportedAndTheProgramStaysFired) {
     }
 }
 
+// The system may keep a request open for a long time (it asks its user for
+// a password). Meanwhile the person stays in charge: 再設定 makes its answer
+// nobody's concern, a moment that comes again counts on it instead of
+// asking twice, and once it has answered the next moment asks afresh.
+TEST_F(ScheduleFiring, ARequestStillOpenIsNeverAskedTwice) {
+    struct Case {
+        const char* name;
+        bool firedAgain;  // re-set, armed and fired again before the answer
+        bool accepted;
+        bool told;
+    } cases[] = {
+        {"re-set, then refused", false, false, false},
+        {"re-set, then accepted", false, true, false},
+        {"fired again, then refused", true, false, true},
+        {"fired again, then accepted", true, true, false},
+    };
+    for (auto& c : cases) {
+        sim::Reset();
+        W().holdShutdownAnswers = true;
+        W().shutdownSucceeds = c.accepted;
+        int code = Run([&] {
+            NoQuestion();
+            sim::SetLocalTime(10, 0, 0);
+            Fill("10", "0", "30");
+            Arm();
+            sim::Advance(1000);
+            ASSERT_EQ(W().shutdownRequests.size(), 1u) << c.name;
+            sim::ChooseFromIconMenu(Form1->reset);
+            EXPECT_TRUE(Form1->Visible()) << c.name;
+            if (c.firedAgain) {
+                Arm();
+                sim::Advance(1000);
+                EXPECT_FALSE(Form1->Timer1->Enabled()) << c.name;
+                EXPECT_EQ(W().shutdownRequests.size(), 1u) << c.name << ": a second request while one is open";
+            }
+            ASSERT_TRUE(sim::AnswerHeldRequest()) << c.name;
+            EXPECT_EQ(W().messageBoxes.size(), c.told ? 1u : 0u) << c.name;
+            if (c.told) EXPECT_EQ(LastBox().text, "Windowsを終了できませんでした。\nこの操作を行う特権がありません。");
+            EXPECT_FALSE(sim::AnswerHeldRequest()) << c.name;
+            // Answered: the next moment asks the system again.
+            if (c.firedAgain) sim::ChooseFromIconMenu(Form1->reset);
+            Arm();
+            sim::Advance(1000);
+            EXPECT_EQ(W().shutdownRequests.size(), 2u) << c.name;
+            Quit();
+        });
+        EXPECT_EQ(code, 0) << c.name;
+    }
+}
+
+// 終了する while the request is open ends the program at once, settings
+// written; an answer that comes after that tells nothing.
+TEST_F(ScheduleFiring, QuitWhileTheRequestIsOpenEndsAtOnce) {
+    W().holdShutdownAnswers = true;
+    W().shutdownSucceeds = false;
+    bool reachedAfter = false;
+    int code = Run([&] {
+        NoQuestion();
+        sim::SetLocalTime(10, 0, 0);
+        Fill("10", "0", "30");
+        Arm();
+        sim::Advance(1000);
+        sim::ChooseFromIconMenu(Form1->Exit1);
+        reachedAfter = !Application->Terminated();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(reachedAfter);
+    EXPECT_TRUE(W().icons.empty());
+    EXPECT_NE(Settings().find("hour=10\r\nminute=0\r\n"), std::string::npos);
+    EXPECT_TRUE(sim::AnswerHeldRequest());
+    EXPECT_TRUE(W().messageBoxes.empty());
+    EXPECT_EQ(W().shutdownRequests.size(), 1u);
+}
+
 // ---- Started from Startup ----
 
 class ScheduleAutoStart : public ProgramTest {};

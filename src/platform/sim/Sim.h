@@ -74,6 +74,11 @@ struct World {
     bool trayAvailable = true;
     bool shutdownSucceeds = true;
     AnsiString shutdownFailure = "この操作を行う特権がありません。";
+    // Answers are held (as while the system asks its user for a password)
+    // until AnswerHeldRequest; else they come at once.
+    bool holdShutdownAnswers = false;
+    bool holdShellAnswers = false;
+    AnsiString systemName = "Windows";  // what the user calls the system
     bool comAvailable = true;
     int cursorX = 900, cursorY = 700;
 
@@ -85,6 +90,7 @@ struct World {
     std::vector<HelpCall> helpCalls;
     std::vector<ShellCall> shellCalls;
     std::vector<unsigned> shutdownRequests;
+    std::deque<std::function<void()>> heldAnswers;  // oldest first
     std::vector<AnsiString> fileReplacements;  // files written whole, in order
     bool endedBySystem = false;                // the process ended after the end of the session
     std::vector<AnsiString> shellLinkCalls;
@@ -112,6 +118,10 @@ void Reset();
 // started with the arguments (as from a shortcut or a command prompt), with
 // `user` run inside its message loop. Returns the process's exit code.
 int RunProcess(const AnsiString& arguments, std::function<void()> user, int (*entry)());
+
+// The oldest held answer arrives, as the system gives it from its message
+// loop; false when none is held.
+bool AnswerHeldRequest();
 
 // Time passes with the message loop running: due ticks arrive.
 void Advance(std::uint32_t ms);

@@ -27,7 +27,8 @@ DWORD ShellFailureAsError(UINT_PTR code) {
 }
 }  // namespace
 
-sys::Result sys::ShellExecute(const AnsiString& address, int showCommand) {
+namespace {
+sys::Result Execute(const AnsiString& address, int showCommand) {
     win32::WideString target = win32::Widen(address);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
@@ -36,10 +37,16 @@ sys::Result sys::ShellExecute(const AnsiString& address, int showCommand) {
     info.lpVerb = L"open";
     info.lpFile = target.c_str();
     info.nShow = showCommand;
-    if (::ShellExecuteExW(&info)) return Success();
+    if (::ShellExecuteExW(&info)) return sys::Success();
     DWORD error = ::GetLastError();
     if (error == ERROR_SUCCESS) error = ShellFailureAsError(reinterpret_cast<UINT_PTR>(info.hInstApp));
     return win32::SystemFailure(error);
+}
+}  // namespace
+
+// The shell answers at once, once it has started what opens the address.
+void sys::ShellExecute(const AnsiString& address, int showCommand, Answer answered) {
+    answered(Execute(address, showCommand));
 }
 
 sys::Result sys::WinHelp(THandle owner, const AnsiString& helpFile, unsigned command, std::uint32_t data) {

@@ -1,5 +1,6 @@
 """The moment comes: the question, the power-off asked of logind, its
 refusals, the countdown, and the end of the session."""
+import os
 import shutil
 import signal
 import time
@@ -135,7 +136,7 @@ def logind_refusal(desk, scale):
         if not expect(box is not None, 'the refusal told in a box'):
             person.velmora.stop()
             continue
-        text = 'Windowsを終了できませんでした。\n' + reason
+        text = 'PCを終了できませんでした。\n' + reason
         expect(box.caption == 'Velmora' and box.text.startswith(text) and box.labels == [OK],
                f'the box: {box.caption!r} {box.text!r} {box.labels}')
         if desk.logind.running():
@@ -149,6 +150,73 @@ def logind_refusal(desk, scale):
                   'the menu after the refusal')
         person.choose(menu, '終了する')
         expect_exit(person, '終了する')
+
+
+@scenario('power_off_pending')
+def power_off_pending(desk, scale):
+    # logind holds PowerOff open, as while polkit asks for a password, until
+    # the scenario lets it go; then it does `then`.
+    entered, gate = os.path.join(desk.work, 'entered'), os.path.join(desk.work, 'gate')
+
+    def hold_power_off(then):
+        for path in (entered, gate):
+            if os.path.exists(path):
+                os.remove(path)
+        desk.logind.answer('PowerOff', 'b', '', '\n'.join([
+            'import os, time',
+            f'open({entered!r}, "w").close()',
+            'deadline = time.time() + 120',
+            f'while not os.path.exists({gate!r}) and time.time() < deadline:',
+            '    time.sleep(0.02)',
+            then]))
+
+    def let_go():
+        open(gate, 'w').close()
+
+    def fire(person):
+        """Arms for this minute with the question, answers Yes, waits for PowerOff."""
+        (hour, minute), box = ask(person)
+        person.answer(box, YES)
+        require(wait_until(lambda: os.path.exists(entered), 15), 'PowerOff asked of logind, and held there')
+        return hour, minute
+
+    log('-- 終了する while the request is open')
+    hold_power_off('pass')
+    person = desk.velmora()
+    person.wait_window()
+    hour, minute = fire(person)
+    menu = person.open_icon_menu('left')
+    person.choose(menu, '終了する')
+    expect_exit(person, '終了する while logind holds the request', timeout=5)
+    expect_settings(person, ini(hour, minute, 30, 1, 1, 0), 'written on the way out')
+    let_go()
+
+    log('-- 再設定 and armed again while the request is open; then logind refuses it')
+    desk.logind.clear_calls()
+    hold_power_off("raise dbus.exceptions.DBusException('Not authorized', name='org.freedesktop.DBus.Error.AccessDenied')")
+    person = desk.velmora()
+    person.wait_window()
+    fire(person)
+    menu = person.open_icon_menu('left')
+    person.choose(menu, '再設定')
+    require(person.window(5) is not None, '再設定: the window is back')
+    (hour, minute), box = ask(person)
+    person.answer(box, YES)
+    expect(person.box(1.5) is None, 'nothing told while logind holds the request')
+    let_go()
+    box = person.box(10)
+    if expect(box is not None, 'the refusal told, once the moment was wanted again'):
+        expect_eq(box.text, 'PCを終了できませんでした。\norg.freedesktop.DBus.Error.AccessDenied: Not authorized',
+                  'the refusal')
+        person.answer(box, OK)
+    expect(person.box(1.5) is None, 'told once')
+    expect_eq([name for name, _args in desk.logind.calls() if name in ('CanPowerOff', 'PowerOff')],
+              ['CanPowerOff', 'PowerOff'],
+              'one request for both moments, never two at a time')
+    menu = person.open_icon_menu('left')
+    person.choose(menu, '終了する')
+    expect_exit(person, '終了する')
+    expect_settings(person, ini(hour, minute, 30, 1, 1, 0), 'written on the way out')
 
 
 @scenario('signal_while_armed')

@@ -14,8 +14,8 @@ MINUTE = ('text', '特定の時間に終了させる（設定１） 分')
 COUNTDOWN = ('text', '設定後に終了させる残り時間（設定２） 分')
 CLOCK_MODE = ('radio button', '設定１')
 COUNTDOWN_MODE = ('radio button', '設定２')
-ASK_FIRST = ('radio button', 'Windowsを終了するとき、いったん質問する')
-NO_QUESTION = ('radio button', '何も質問せずにWindowsを終了する')
+ASK_FIRST = ('radio button', 'PCを終了するとき、いったん質問する')
+NO_QUESTION = ('radio button', '何も質問せずにPCを終了する')
 HIDE_ICON = ('check box', 'タスクトレイからアイコンを消す')
 ARM = ('push button', '設定終了')
 QUIT = ('push button', 'ソフトの終了')
@@ -24,7 +24,7 @@ REGISTER = ('push button', 'ｽﾀｰﾄｱｯﾌﾟに登録')
 UNREGISTER = ('push button', 'ｽﾀｰﾄｱｯﾌﾟから削除')
 PAGES = ('動作設定Ⅰ', '動作設定Ⅱ', 'About')
 
-QUESTION = 'Windowsを終了します\nよろしいですか？'
+QUESTION = 'PCを終了します\nよろしいですか？'
 YES, NO, OK = 'はい(Y)', 'いいえ(N)', 'OK'
 DEFAULTS = ini(23, 59, 30, 1, 1, 0)
 

@@ -82,11 +82,16 @@ std::vector<QVariantList> LogindMock::CallsOf(const QString& method) const {
     return result;
 }
 
+void LogindMock::MakeRun(const QString& method, const QString& inSignature, const QString& outSignature,
+                         const QString& code) {
+    CallMock("AddMethod", {QString(kManager), method, inSignature, outSignature, code});
+}
+
 void LogindMock::MakeRaise(const QString& method, const QString& inSignature, const QString& outSignature,
                            const QString& errorName, const QString& message) {
     QString code = QString("raise dbus.exceptions.DBusException(%1, name=%2)")
                        .arg("'" + QString(message).replace("'", "\\'") + "'", "'" + errorName + "'");
-    CallMock("AddMethod", {QString(kManager), method, inSignature, outSignature, code});
+    MakeRun(method, inSignature, outSignature, code);
 }
 
 void LogindMock::EmitPrepareForShutdown(bool start) {
