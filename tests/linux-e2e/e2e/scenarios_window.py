@@ -6,11 +6,11 @@ import shutil
 import subprocess
 
 from . import xinput
-from .checks import expect, expect_eq, log, pause
+from .checks import expect, expect_eq, log, pause, wait_until
 from .program import ini, write_settings
 from .steps import (ARM, ASK_FIRST, CLOCK_MODE, COUNTDOWN, COUNTDOWN_MODE, DEFAULTS, HELP, HIDE_ICON, HOUR,
-                    MINUTE, NO, NO_QUESTION, OK, PAGES, QUIT, REGISTER, UNREGISTER, ask, checked, close_menu,
-                    expect_exit, expect_settings, scenario)
+                    MINUTE, NO, NO_QUESTION, OK, PAGES, QUIT, REGISTER, UNREGISTER, ask, checked, clock_caption,
+                    close_menu, expect_armed_look, expect_exit, expect_settings, far_from_now, scenario)
 
 
 @scenario('first_start')
@@ -86,6 +86,34 @@ def bad_number(desk, scale):
         person.press(*QUIT)
         expect_exit(person, 'ソフトの終了')
         expect_settings(person, ini(saved_hour, saved_minute, 30, 1, 1, 0), 'saved as typed')
+
+@scenario('assistive_text')
+def assistive_text(desk, scale):
+    """Text an accessibility tool puts into the edits (AT-SPI EditableText),
+    nothing typed: it is what arming takes and what is saved."""
+    hour, minute = far_from_now()
+    person = desk.velmora()
+    person.wait_window()
+    rows = [
+        # the edit, what the tool does to it, what it then holds
+        (HOUR, lambda e: e.setTextContents(str(hour)), str(hour)),
+        (MINUTE, lambda e: (e.deleteText(0, 2), e.insertText(0, str(minute), len(str(minute)))), str(minute)),
+        # Greyed in clock mode, yet converted and saved on arming all the same.
+        (COUNTDOWN, lambda e: e.insertText(2, '5', 1), '305'),
+    ]
+    for control, change, want in rows:
+        change(person.need(*control).acc.queryEditableText())
+        expect(wait_until(lambda: (person.control(*control, 0) or person.need(*control)).text == want, 3),
+               f'{control[1]} shows {want!r}')
+    person.press(*ARM)
+    expect_armed_look(person, 'armed')
+    menu = person.open_icon_menu('left')
+    expect_eq(menu.describe(), f'{clock_caption(hour, minute)} (grey) | ---- | 再設定 | 終了する',
+              'armed at the time the tool put in')
+    person.choose(menu, '終了する')
+    expect_exit(person, '終了する')
+    expect_settings(person, ini(hour, minute, 305, 1, 1, 0), 'what the tool put in, saved')
+
 
 @scenario('unwritable_settings')
 def unwritable_settings(desk, scale):
