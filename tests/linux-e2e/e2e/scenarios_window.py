@@ -65,13 +65,20 @@ def bad_number(desk, scale):
         # Numbers, but a time that never comes: refused the same way.
         ('24', '0', "'24' は 0 から 23 までの時ではありません.", '24', '0'),
         ('7', '60', "'60' は 0 から 59 までの分ではありません.", '7', '60'),
+        # Too long to type: put in whole, and quoted cut short so the box fits on the screen.
+        ('1' * 100000, '59', "'" + '1' * 32 + "…' は整数ではありません.", '23', '59'),
     ]
     for hour, minute, message, saved_hour, saved_minute in rows:
-        log(f'-- hour {hour!r}, minute {minute!r}')
+        log(f'-- hour {hour[:40]!r} ({len(hour)} characters), minute {minute!r}')
         shutil.rmtree(desk.config_home, ignore_errors=True)
         person = desk.velmora()
         person.wait_window()
-        person.type_into(*HOUR, hour)
+        if len(hour) > 100:
+            person.need(*HOUR).acc.queryEditableText().setTextContents(hour)
+            # As much of it as the edit holds.
+            expect(wait_until(lambda: len(person.need(*HOUR).text) > 30000, 5), 'the long text is in the edit')
+        else:
+            person.type_into(*HOUR, hour)
         person.type_into(*MINUTE, minute)
         person.press(*ARM)
         box = person.box(5)
@@ -79,6 +86,9 @@ def bad_number(desk, scale):
             person.velmora.stop()
             continue
         expect_eq((box.caption, box.text, box.labels), ('Velmora', message, [OK]), 'the box')
+        right, bottom = person.on_screen(box.node.x + box.node.width, box.node.y + box.node.height)
+        width, height = xinput.screen_size()
+        expect(right <= width and bottom <= height, f'the box within the {width}x{height} screen: {box.node}')
         expect(person.window_shown(), 'not armed: the window stays')
         person.answer(box, OK)
         expect(person.window(2) is not None, 'the window still there after OK')
