@@ -89,6 +89,8 @@ def bad_number(desk, scale):
         right, bottom = person.on_screen(box.node.x + box.node.width, box.node.y + box.node.height)
         width, height = xinput.screen_size()
         expect(right <= width and bottom <= height, f'the box within the {width}x{height} screen: {box.node}')
+        if len(hour) > 100:
+            person.picture('long-text-refused', box.node, frame=True)
         expect(person.window_shown(), 'not armed: the window stays')
         person.answer(box, OK)
         expect(person.window(2) is not None, 'the window still there after OK')
