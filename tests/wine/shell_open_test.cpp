@@ -13,7 +13,14 @@ class ShellOpen : public RealFiles {};
 
 TEST_F(ShellOpen, APageNoProgramOpensIsToldInOurOwnWords) {
     AnsiString page = NewFile("<p>no program knows this kind</p>", "頁.velmora-none");
-    sys::Result opened = sys::ShellExecute(page, SW_SHOWNORMAL);
+    // The shell answers at once on Windows.
+    sys::Result opened;
+    bool answered = false;
+    sys::ShellExecute(page, SW_SHOWNORMAL, [&](const sys::Result& r) {
+        opened = r;
+        answered = true;
+    });
+    ASSERT_TRUE(answered);
     EXPECT_FALSE(opened.ok);
     EXPECT_EQ(opened.reason, "これを開くプログラムが設定されていません。");
 }

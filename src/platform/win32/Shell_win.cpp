@@ -43,7 +43,7 @@ sys::Result Execute(const AnsiString& address, int showCommand) {
     // The system's words for these name the page as a program that would
     // not run; what the person needs to hear is that nothing opens it.
     if (error == ERROR_NO_ASSOCIATION || error == ERROR_BAD_EXE_FORMAT)
-        return Failure("これを開くプログラムが設定されていません。");
+        return sys::Failure("これを開くプログラムが設定されていません。");
     return win32::SystemFailure(error);
 }
 }  // namespace
