@@ -9,10 +9,10 @@
 namespace {
 // A target the tick can never reach is refused: the user would walk away
 // believing the machine will shut down. The message quotes the edit's text
-// as the conversion message does.
+// as the conversion message does, a long one cut short.
 void RequireWithin(std::int32_t value, std::int32_t low, std::int32_t high, const AnsiString& text,
                    const char* message) {
-    if (value < low || value > high) throw Exception(FormatS(message, text));
+    if (value < low || value > high) throw Exception(FormatS(message, QuotedInMessage(text)));
 }
 }  // namespace
 
@@ -44,6 +44,8 @@ void TForm1::BitBtn1Click(TObject*) {
 void TForm1::resetClick(TObject*) {
     // Chosen while the question is open: the question goes, unanswered.
     Application->WithdrawMessageBox();
+    // A request still under way is no longer ours: its answer goes untold.
+    shutdownWanted_ = false;
     Timer1->SetEnabled(false);
     reset->Enabled = false;
     ExitMinutes = RestMinutes;

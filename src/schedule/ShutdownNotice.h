@@ -2,11 +2,11 @@
 // when the clock mode is one minute away from its moment.
 #pragma once
 #include "SysUtils.h"
-#include "services/Session.h"
+#include "window/SystemWords.h"
 #include <cstdint>
 
 // "1分後にWindowsを終了します", with the name this system goes by.
-inline AnsiString ShutdownNoticeTitle() { return "1分後に" + sys::SystemName() + "を終了します"; }
+inline AnsiString ShutdownNoticeTitle() { return ForThisSystem("1分後にWindowsを終了します"); }
 
 inline AnsiString ShutdownNoticeText() { return "取り消すには、アイコンのメニューから「再設定」を選んでください。"; }
 

@@ -8,6 +8,7 @@
 #include "services/Session.h"
 #include "services/Window.h"
 #include "window/Form1.h"
+#include "window/SystemWords.h"
 #include <cstdint>
 
 namespace {
@@ -15,6 +16,10 @@ std::uint32_t MinuteMark = 0;
 std::uint8_t MarkTaken = 0;
 
 std::uint32_t MinuteCount() { return sys::GetTickCount() / 60000u; }
+
+// Nobody may be watching: the boxes of the firing come to the front over
+// whatever the user is doing.
+constexpr unsigned kInFront = win::MB_SETFOREGROUND | win::MB_TOPMOST;
 }  // namespace
 
 void minute_mark::TakeFreshMark() { MarkTaken = 0; }
@@ -60,26 +65,39 @@ void TForm1::Timer1Timer(TObject*) {
 void TForm1::RunFiringStep() {
     Timer1->SetEnabled(false);  // first, so no tick comes while the question is open
 
-    // Nobody may be watching: the boxes of the firing come to the front
-    // over whatever the user is doing.
-    const unsigned inFront = win::MB_SETFOREGROUND | win::MB_TOPMOST;
     if (RadioButton1->Checked()) {
-        int answer = Application->MessageBox("Windowsを終了します\nよろしいですか？", Application->Title(),
-                                             win::MB_YESNO | inFront);
+        int answer = Application->MessageBox(ForThisSystem("Windowsを終了します\nよろしいですか？"), Application->Title(),
+                                             win::MB_YESNO | kInFront);
         if (answer == win::IDNO) Halt(0);
         // Only Yes is consent: a box that failed, or that a re-set or the
         // program's end withdrew, asks for nothing.
         if (answer != win::IDYES || Application->Terminated()) return;
     }
 
-    sys::Result shutdown = sys::ExitWindowsEx(win::EWX_SHUTDOWN, 0);
-    if (!shutdown) {
-        Application->MessageBox("Windowsを終了できませんでした。\n" + shutdown.reason, Application->Title(),
-                                win::MB_OK | win::MB_ICONWARNING | inFront);
-        // Without an icon (hidden by the option, or not taken by the system)
-        // nothing would be left to re-set or quit with: the window comes
-        // back instead, still fired, so the user can arm again or end the
-        // program.
-        if ((CheckBox1->Checked() || !trayIconShown_) && !Application->Terminated()) Show();
-    }
+    RequestShutdown();
+}
+
+void TForm1::RequestShutdown() {
+    shutdownWanted_ = true;
+    // The system may still be asking its user about the last one (a
+    // password): that answer is this moment's too.
+    if (shutdownPending_) return;
+    shutdownPending_ = true;
+    sys::ExitWindowsEx(win::EWX_SHUTDOWN, 0, [](const sys::Result& answer) {
+        // An answer after the window is gone is nobody's.
+        if (Form1) SafeCall([&] { Form1->ShutdownAnswered(answer); });
+    });
+}
+
+void TForm1::ShutdownAnswered(const sys::Result& answer) {
+    shutdownPending_ = false;
+    const bool wanted = shutdownWanted_;
+    shutdownWanted_ = false;
+    if (answer || !wanted || Application->Terminated()) return;
+    Application->MessageBox(ForThisSystem("Windowsを終了できませんでした。\n") + answer.reason, Application->Title(),
+                            win::MB_OK | win::MB_ICONWARNING | kInFront);
+    // Without an icon (hidden by the option, or not taken by the system)
+    // nothing would be left to re-set or quit with: the window comes back
+    // instead, still fired, so the user can arm again or end the program.
+    if ((CheckBox1->Checked() || !trayIconShown_) && !Application->Terminated()) Show();
 }

@@ -2,8 +2,12 @@
 // the end-to-end driver that checks them on screen.
 #include "DesignedLayout.h"
 #include "AboutInfo.h"
+#include "services/SystemName.h"
 #include "window/Form1.h"
+#include "window/SystemWords.h"
+#include <deque>
 #include <type_traits>
+#include <vector>
 
 namespace {
 namespace N = form1_name;
@@ -69,4 +73,23 @@ TFont DesignedFont(const DesignedControl& row) {
     return font;
 }
 
-DesignedTable DesignedControls() { return {kControls, sizeof kControls / sizeof kControls[0]}; }
+DesignedTable DesignedControls() {
+    constexpr std::size_t count = sizeof kControls / sizeof kControls[0];
+    if (sys::SystemNameForUser() == "Windows") return {kControls, count};
+    // Elsewhere the texts that name the system are made once for its name.
+    static AnsiString madeFor;
+    static std::vector<DesignedControl> rows;
+    static std::deque<AnsiString> texts;
+    if (rows.empty() || madeFor != sys::SystemNameForUser()) {
+        madeFor = sys::SystemNameForUser();
+        rows.assign(kControls, kControls + count);
+        texts.clear();
+        for (DesignedControl& row : rows) {
+            texts.push_back(ForThisSystem(row.caption));
+            row.caption = texts.back().c_str();
+            texts.push_back(ForThisSystem(row.hint));
+            row.hint = texts.back().c_str();
+        }
+    }
+    return {rows.data(), rows.size()};
+}

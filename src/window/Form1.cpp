@@ -103,12 +103,15 @@ void TForm1::RadioButton4Click(TObject*) {
 }
 
 namespace {
-// Opens a page or an address; when the system cannot, says which and why.
+// Opens a page or an address; when the system cannot, says which and why,
+// as soon as it knows (that may be a moment later).
 void Open(const AnsiString& address, const char* whatFailed) {
-    sys::Result opened = sys::ShellExecute(address, win::SW_SHOWNORMAL);
-    if (opened) return;
-    Application->MessageBox(AnsiString(whatFailed) + "\n" + address + "\n" + opened.reason, Application->Title(),
-                            win::MB_OK | win::MB_ICONWARNING);
+    const AnsiString told = AnsiString(whatFailed) + "\n" + address + "\n";
+    sys::ShellExecute(address, win::SW_SHOWNORMAL, [told](const sys::Result& opened) {
+        // A program on its way out tells nothing more.
+        if (opened || !Application || Application->Terminated()) return;
+        Application->MessageBox(told + opened.reason, Application->Title(), win::MB_OK | win::MB_ICONWARNING);
+    });
 }
 }  // namespace
 

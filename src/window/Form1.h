@@ -128,6 +128,12 @@ private:
     // The moment has come: stops the timer, asks first where the user
     // chose so, and requests the shutdown.
     void RunFiringStep();
+    // Asks the system for the shutdown, or counts on the request still
+    // under way: never two at a time.
+    void RequestShutdown();
+    // The system's answer; a refusal is told unless a re-set withdrew the
+    // request or the program is ending.
+    void ShutdownAnswered(const sys::Result& answer);
     // Each tick while armed, whether the moment is one minute away: the
     // notice of a shutdown that asks nobody, once as that minute comes.
     void ShutdownNoticeStep(bool oneMinuteLeft);
@@ -143,6 +149,8 @@ private:
     // close only when the user armed or changed a setting since.
     bool settingsUnread_ = false;
     bool armedOnce_ = false;
+    bool shutdownPending_ = false;  // a request the system has not answered yet
+    bool shutdownWanted_ = false;   // its answer is still ours to tell
     bool shutdownNoticeGiven_ = false;  // for the minute the moment is away now
     SettingsValues loadedSettings_{};
 };

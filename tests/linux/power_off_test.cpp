@@ -1,16 +1,40 @@
 // The power-off request against the logind template of python3-dbusmock on
-// a private system bus: what is asked, in which order, and what a refusal
-// tells the user.
+// a private system bus: what is asked, in which order, what a refusal
+// tells the user, and a logind that keeps the request open for long.
 #include "LogindPowerOff_qt.h"
 #include "support/LogindMock.h"
 #include "support/PrivateBuses.h"
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 using testbus::LogindMock;
 
 namespace {
+
+struct PowerOffAnswer {
+    int count = 0;  // how often the answer came
+    bool accepted = false;
+    QString reason;
+};
+
+// Asks, and lets the event loop run until the answer has come (or the time is up).
+PowerOffAnswer AskAndWait(const QDBusConnection& bus, int timeoutMs = 30000) {
+    auto answer = std::make_shared<PowerOffAnswer>();
+    qtbackend::RequestPowerOff(bus, [answer](bool accepted, const QString& reason) {
+        ++answer->count;
+        answer->accepted = accepted;
+        answer->reason = reason;
+    });
+    testbus::WaitUntil([&] { return answer->count > 0; }, timeoutMs);
+    // Once only: nothing more arrives a moment later.
+    QCoreApplication::processEvents();
+    return *answer;
+}
 
 struct Refusal {
     const char* method;
@@ -40,8 +64,10 @@ TEST_P(PowerOffTest, AsksOnceForANormalPowerOffAndTellsEveryRefusal) {
         logind.MakeRaise(c.refusal->method, c.refusal->inSignature, c.refusal->outSignature, c.refusal->errorName,
                          c.refusal->message);
 
-    QString reason;
-    bool accepted = qtbackend::RequestPowerOff(testbus::SystemBus(), reason);
+    PowerOffAnswer answer = AskAndWait(testbus::SystemBus());
+    ASSERT_EQ(answer.count, 1);
+    const bool accepted = answer.accepted;
+    const QString reason = answer.reason;
 
     EXPECT_EQ(accepted, c.accepted) << reason.toStdString();
     // Nothing but the question and the power-off: never a reboot, never twice.
@@ -92,17 +118,74 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PowerOffWithoutLoginManager, SaysThereIsNone) {
     ASSERT_FALSE(testbus::HasOwner(testbus::SystemBus(), "org.freedesktop.login1"));
-    QString reason;
-    EXPECT_FALSE(qtbackend::RequestPowerOff(testbus::SystemBus(), reason));
+    PowerOffAnswer answer = AskAndWait(testbus::SystemBus());
+    ASSERT_EQ(answer.count, 1);
+    EXPECT_FALSE(answer.accepted);
+    const QString& reason = answer.reason;
     EXPECT_TRUE(reason.contains("no login manager")) << reason.toStdString();
     EXPECT_TRUE(reason.contains("org.freedesktop.login1") || reason.contains("ServiceUnknown")) << reason.toStdString();
 }
 
 TEST(PowerOffWithoutSystemBus, SaysSo) {
     QDBusConnection nowhere = QDBusConnection::connectToBus(QString("unix:path=/nonexistent/velmora-bus"), "nowhere");
-    QString reason;
-    EXPECT_FALSE(qtbackend::RequestPowerOff(nowhere, reason));
-    EXPECT_TRUE(reason.startsWith("no system bus")) << reason.toStdString();
+    PowerOffAnswer answer = AskAndWait(nowhere);
+    ASSERT_EQ(answer.count, 1);
+    EXPECT_FALSE(answer.accepted);
+    EXPECT_TRUE(answer.reason.startsWith("no system bus")) << answer.reason.toStdString();
+}
+
+// polkit asking for a password keeps PowerOff open for as long as the user
+// takes: the request returns at once, the program's loop goes on meanwhile,
+// and the answer comes when logind gives it, once.
+TEST(PowerOffLeftOpen, TheProgramGoesOnAndTheAnswerComesLater) {
+    struct Row {
+        const char* name;
+        const char* then;  // what the mocked PowerOff does once let go
+        bool accepted;
+        const char* reasonPart;
+    } rows[] = {
+        {"accepted", "pass", true, ""},
+        {"refused", "raise dbus.exceptions.DBusException('Not authorized', name='org.freedesktop.DBus.Error.AccessDenied')",
+         false, "org.freedesktop.DBus.Error.AccessDenied: Not authorized"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LogindMock logind(R"({"CanPowerOff": "challenge"})");
+        QTemporaryDir folder;
+        const QString entered = folder.filePath("entered"), gate = folder.filePath("gate");
+        // Holds the call until the test lets it go (or two minutes pass).
+        logind.MakeRun("PowerOff", "b", "",
+                       QString("import os, time\n"
+                               "open('%1', 'w').close()\n"
+                               "deadline = time.time() + 120\n"
+                               "while not os.path.exists('%2') and time.time() < deadline:\n"
+                               "    time.sleep(0.02)\n"
+                               "%3\n")
+                           .arg(entered, gate, row.then));
+
+        PowerOffAnswer answer;
+        qtbackend::RequestPowerOff(testbus::SystemBus(), [&answer](bool accepted, const QString& reason) {
+            ++answer.count;
+            answer.accepted = accepted;
+            answer.reason = reason;
+        });
+        EXPECT_EQ(answer.count, 0) << "answered before logind did";
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(10);
+        ASSERT_TRUE(testbus::WaitUntil([&] { return QFile::exists(entered); }, 20000)) << "PowerOff never came";
+        ASSERT_TRUE(testbus::WaitUntil([&] { return ticks >= 5; }, 5000)) << "the loop stood still";
+        EXPECT_EQ(answer.count, 0) << "answered while logind still held the request";
+
+        QFile(gate).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(testbus::WaitUntil([&] { return answer.count > 0; }, 20000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answer.count, 1);
+        EXPECT_EQ(answer.accepted, row.accepted);
+        EXPECT_TRUE(answer.reason.contains(row.reasonPart)) << answer.reason.toStdString();
+        EXPECT_EQ(logind.CalledMethods(), kAskedAndRequested);
+    }
 }
 
 }  // namespace

@@ -145,6 +145,8 @@ TEST_F(ScheduleArming, FailedArmingAfterAReSetLeavesIconAndStatus) {
 // converted values are kept, as every converted value is. Only the chosen
 // mode's values are checked. Start-up values are 23, 59 and 30.
 TEST_F(ScheduleArming, TargetsThatCanNeverComeAreRefused) {
+    const AnsiString longHour = std::string(100000, '0') + "24";
+    const AnsiString longHourMessage = "'" + std::string(kQuotedTextBytes, '0') + "…' は 0 から 23 までの時ではありません.";
     struct Case {
         const char *h, *m, *n;
         bool countdown;
@@ -161,6 +163,8 @@ TEST_F(ScheduleArming, TargetsThatCanNeverComeAreRefused) {
         {"23", "59", "0", true, "'0' は 1 以上の分数ではありません.", 23, 59, 0, nullptr},
         {"23", "59", "-5", true, "'-5' は 1 以上の分数ではありません.", 23, 59, -5, nullptr},
         {"23", "59", "$80000000", true, "'$80000000' は 1 以上の分数ではありません.", 23, 59, INT32_MIN, nullptr},
+        // A long text is quoted cut short, so the box fits on the screen.
+        {longHour.c_str(), "0", "30", false, longHourMessage.c_str(), 24, 0, 30, nullptr},
         // The edges, and the other mode's values, arm.
         {"0", "0", "-5", false, nullptr, 0, 0, -5, "終了時刻は0時0分"},
         {"23", "59", "0", false, nullptr, 23, 59, 0, "終了時刻は23時59分"},
@@ -781,6 +785,80 @@ TEST_F(ScheduleFiring, ARefusedShutdownIsReportedAndTheProgramStaysFired) {
         EXPECT_TRUE(W().icons.empty()) << then.name;
         EXPECT_EQ(W().shutdownRequests.size(), 1u) << then.name;
     }
+}
+
+// The system may keep a request open for a long time (it asks its user for
+// a password). Meanwhile the person stays in charge: 再設定 makes its answer
+// nobody's concern, a moment that comes again counts on it instead of
+// asking twice, and once it has answered the next moment asks afresh.
+TEST_F(ScheduleFiring, ARequestStillOpenIsNeverAskedTwice) {
+    struct Case {
+        const char* name;
+        bool firedAgain;  // re-set, armed and fired again before the answer
+        bool accepted;
+        bool told;
+    } cases[] = {
+        {"re-set, then refused", false, false, false},
+        {"re-set, then accepted", false, true, false},
+        {"fired again, then refused", true, false, true},
+        {"fired again, then accepted", true, true, false},
+    };
+    for (auto& c : cases) {
+        sim::Reset();
+        W().holdShutdownAnswers = true;
+        W().shutdownSucceeds = c.accepted;
+        int code = Run([&] {
+            NoQuestion();
+            sim::SetLocalTime(10, 0, 0);
+            Fill("10", "0", "30");
+            Arm();
+            sim::Advance(1000);
+            ASSERT_EQ(W().shutdownRequests.size(), 1u) << c.name;
+            sim::ChooseFromIconMenu(Form1->reset);
+            EXPECT_TRUE(Form1->Visible()) << c.name;
+            if (c.firedAgain) {
+                Arm();
+                sim::Advance(1000);
+                EXPECT_FALSE(Form1->Timer1->Enabled()) << c.name;
+                EXPECT_EQ(W().shutdownRequests.size(), 1u) << c.name << ": a second request while one is open";
+            }
+            ASSERT_TRUE(sim::AnswerHeldRequest()) << c.name;
+            EXPECT_EQ(W().messageBoxes.size(), c.told ? 1u : 0u) << c.name;
+            if (c.told) EXPECT_EQ(LastBox().text, "Windowsを終了できませんでした。\nこの操作を行う特権がありません。");
+            EXPECT_FALSE(sim::AnswerHeldRequest()) << c.name;
+            // Answered: the next moment asks the system again.
+            if (c.firedAgain) sim::ChooseFromIconMenu(Form1->reset);
+            Arm();
+            sim::Advance(1000);
+            EXPECT_EQ(W().shutdownRequests.size(), 2u) << c.name;
+            Quit();
+        });
+        EXPECT_EQ(code, 0) << c.name;
+    }
+}
+
+// 終了する while the request is open ends the program at once, settings
+// written; an answer that comes after that tells nothing.
+TEST_F(ScheduleFiring, QuitWhileTheRequestIsOpenEndsAtOnce) {
+    W().holdShutdownAnswers = true;
+    W().shutdownSucceeds = false;
+    bool reachedAfter = false;
+    int code = Run([&] {
+        NoQuestion();
+        sim::SetLocalTime(10, 0, 0);
+        Fill("10", "0", "30");
+        Arm();
+        sim::Advance(1000);
+        sim::ChooseFromIconMenu(Form1->Exit1);
+        reachedAfter = !Application->Terminated();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(reachedAfter);
+    EXPECT_TRUE(W().icons.empty());
+    EXPECT_NE(Settings().find("hour=10\r\nminute=0\r\n"), std::string::npos);
+    EXPECT_TRUE(sim::AnswerHeldRequest());
+    EXPECT_TRUE(W().messageBoxes.empty());
+    EXPECT_EQ(W().shutdownRequests.size(), 1u);
 }
 
 // ---- Started from Startup ----

@@ -6,6 +6,7 @@
 #include "ExtCtrls.h"
 #include "window/AboutInfo.h"
 #include "window/DesignedLayout.h"
+#include "window/SystemWords.h"
 #include <map>
 #include <sstream>
 
@@ -709,6 +710,82 @@ TEST_F(Window, WhatCannotBeOpenedIsToldWithTheReason) {
     }
 }
 
+// Where the system answers only later (the desktop's opener found nothing
+// for the address a moment after it started), the box comes then; an
+// answer after the program has ended tells nothing.
+TEST_F(Window, ALateFailureToOpenIsToldWhenItComes) {
+    W().holdShellAnswers = true;
+    W().shellSucceeds = false;
+    W().shellFailure = "これを開くプログラムが見つかりません。";
+    Run([] {
+        sim::SelectPage(Form1->PageControl1, 2);
+        sim::Click(Form1->Button1);
+        EXPECT_TRUE(W().messageBoxes.empty());
+        EXPECT_TRUE(sim::AnswerHeldRequest());
+        ASSERT_EQ(W().messageBoxes.size(), 1u);
+        EXPECT_EQ(LastBox().text, AnsiString("アドレスを開けませんでした。\n") + about::Homepage +
+                                      "\nこれを開くプログラムが見つかりません。");
+        sim::Click(Form1->Button2);
+        Quit();
+    });
+    EXPECT_TRUE(sim::AnswerHeldRequest());
+    EXPECT_EQ(W().messageBoxes.size(), 1u);
+}
+
+// The texts that name the system name the one the program runs on, and
+// nothing else in them changes.
+TEST_F(Window, TheSystemsNameReachesTheTextsThatNameIt) {
+    for (const char* name : {"Windows", "PC"}) {
+        sim::Reset();
+        W().systemName = name;
+        W().shutdownSucceeds = false;
+        W().shutdownFailure = "拒否されました";
+        const AnsiString n = name;
+        const AnsiString lower = n == "Windows" ? "windows" : n;
+        Run([&] {
+            EXPECT_EQ(Form1->RadioButton1->Caption(), n + "を終了するとき、いったん質問する");
+            EXPECT_EQ(Form1->RadioButton2->Caption(), "何も質問せずに" + n + "を終了する");
+            EXPECT_EQ(Form1->BitBtn3->Hint, "このソフトを終了します。" + n + "は終了されません");
+            EXPECT_EQ(Form1->GroupBox2->Hint, "指定した時間に" + lower + "を終了します");
+            EXPECT_EQ(Form1->GroupBox3->Hint, "指定した時間が経過すれば、" + lower + "を終了します");
+            sim::SetLocalTime(10, 0, 0);
+            sim::Click(Form1->RadioButton3);
+            sim::Type(Form1->hour, "10");
+            sim::Type(Form1->minute, "0");
+            W().answers.push_back(win::IDYES);
+            W().answers.push_back(win::IDOK);
+            Arm();
+            sim::Advance(1000);
+            Quit();
+        });
+        ASSERT_EQ(W().messageBoxes.size(), 2u) << name;
+        EXPECT_EQ(W().messageBoxes[0].text, n + "を終了します\nよろしいですか？");
+        EXPECT_EQ(W().messageBoxes[1].text, n + "を終了できませんでした。\n拒否されました");
+    }
+}
+
+TEST(SystemWords, OnlyTheWordItselfIsReplaced) {
+    struct Case {
+        const char* text;
+        const char* forPc;
+    } cases[] = {
+        {"Windowsは終了されません", "PCは終了されません"},
+        {"windowsを終了します", "PCを終了します"},
+        {"Windows Windows", "PC PC"},
+        // ジ is 83 57: its second byte is a "W" only to a byte search.
+        {"ジindows", "ジindows"},
+        {"Window", "Window"},
+        {"WINDOWS", "WINDOWS"},
+        {"\x83", "\x83"},
+    };
+    for (const char* name : {"Windows", "PC"}) {
+        sim::Reset();
+        sim::world().systemName = name;
+        for (const Case& c : cases)
+            EXPECT_EQ(ForThisSystem(c.text), AnsiString(sim::world().systemName == "PC" ? c.forPc : c.text)) << c.text;
+    }
+}
+
 // ---- Whatever the user types ----
 
 TEST_F(Window, AnyTypedTextArmsOrNamesItself) {
@@ -738,7 +815,8 @@ TEST_F(Window, AnyTypedTextArmsOrNamesItself) {
         EXPECT_TRUE(visible) << c.name;
         ASSERT_EQ(W().messageBoxes.size(), 1u) << c.name;
         const auto& box = W().messageBoxes[0];
-        EXPECT_NE(box.text.find("'" + c.text + "'"), std::string::npos) << c.name;
+        // A long text is named by its beginning, cut short.
+        EXPECT_NE(box.text.find("'" + QuotedInMessage(c.text) + "'"), std::string::npos) << c.name;
         EXPECT_EQ(box.caption, "Velmora") << c.name;
         EXPECT_EQ(box.flags & win::MB_ICONERROR, win::MB_ICONERROR) << c.name;
     }

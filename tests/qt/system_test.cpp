@@ -5,6 +5,7 @@
 #include "IniFiles.h"
 #include "ShellApi.h"
 #include "SysUtils.h"
+#include "SystemPath_qt.h"
 #include "Text_qt.h"
 #include "services/Clock.h"
 #include "services/Files.h"
@@ -15,7 +16,6 @@
 #include "services/Shell.h"
 #include <QAction>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -27,9 +27,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 
 using namespace qtest_support;
@@ -169,10 +171,10 @@ TEST(BackendMessageBox, CaptionTextIconButtonsAndTheAnswer) {
             for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
             row.answer(box);
         });
-        int result = sys::MessageBox(0, "Windowsを終了します\nよろしいですか？", "Velmora", row.flags);
+        int result = sys::MessageBox(0, "PCを終了します\nよろしいですか？", "Velmora", row.flags);
         EXPECT_EQ(result, row.result) << row.flags;
         EXPECT_EQ(seen.caption, "Velmora");
-        EXPECT_EQ(seen.text, QString::fromUtf16(u"Windowsを終了します\nよろしいですか？"));
+        EXPECT_EQ(seen.text, QString::fromUtf16(u"PCを終了します\nよろしいですか？"));
         EXPECT_EQ(seen.icon, row.icon);
         EXPECT_EQ(seen.buttons, row.buttons);
     }
@@ -281,6 +283,35 @@ TEST(BackendTime, UptimeCountsFromBootIncludingSleepAndWrapsAt32Bits) {
     EXPECT_LE((clock - shown + 24 * 60) % (24 * 60), 1);
 }
 
+TEST(BackendTime, LocalTimeFollowsAZoneChangedWhileRunning) {
+    const QByteArray saved = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    // Each zone with its offset east of UTC in minutes.
+    const struct {
+        const char* zone;
+        int east;
+    } rows[] = {{"UTC0", 0}, {"JST-9", 9 * 60}, {"<-0330>3:30", -(3 * 60 + 30)}, {"UTC0", 0}};
+    for (const auto& row : rows) {
+        qputenv("TZ", row.zone);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::time_t before = std::time(nullptr);
+            TSystemTime shown{};
+            sys::GetLocalTime(shown);
+            if (std::time(nullptr) / 60 != before / 60) continue;  // a minute turned in between: again
+            std::tm utc{};
+            gmtime_r(&before, &utc);
+            int want = ((utc.tm_hour * 60 + utc.tm_min + row.east) % (24 * 60) + 24 * 60) % (24 * 60);
+            EXPECT_EQ(shown.wHour * 60 + shown.wMinute, want) << row.zone;
+            break;
+        }
+    }
+    if (hadZone)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
 class BackendFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -379,52 +410,161 @@ TEST_F(BackendFiles, FilesAndFoldersAsTheProgramProbesThem) {
     EXPECT_EQ(sys::StartupEntryFile("/home/u/.config/autostart", "Velmora"), "/home/u/.config/autostart/Velmora.desktop");
 }
 
-class UrlRecorder : public QObject {
-    Q_OBJECT
+// The desktop's opener (xdg-open) replaced, for as long as this lives, by
+// one that notes its argument's bytes, waits for its gate when told to and
+// ends with the given code.
+class FakeOpener {
 public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
+    explicit FakeOpener(int exitCode, bool gated = false) : oldPath_(qgetenv("PATH")) {
+        QFile script(dir_.filePath("xdg-open"));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        QByteArray text = "#!/bin/sh\n[ $# -eq 1 ] || exit 1\nprintf '%s' \"$1\" >\"" + Noted().toUtf8() + "\"\n";
+        if (gated) text += "while [ ! -e \"" + Gate().toUtf8() + "\" ]; do sleep 0.02; done\n";
+        text += "exit " + QByteArray::number(exitCode) + "\n";
+        script.write(text);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", dir_.path().toUtf8() + ":" + oldPath_);
+    }
+    ~FakeOpener() { qputenv("PATH", oldPath_); }
+    QString Noted() const { return dir_.filePath("argument"); }
+    QString Gate() const { return dir_.filePath("gate"); }
+    // What it was given; empty when it did not run.
+    QByteArray Argument() const {
+        QFile noted(Noted());
+        return noted.open(QIODevice::ReadOnly) ? noted.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldPath_;
 };
 
-TEST(BackendShell, AddressesAndTheHelpPageOpenInTheDesktopsPrograms) {
+struct Opened {
+    int answers = 0;
+    sys::Result result;
+};
+
+// Asks the desktop to open the address and lets the loop run until it has answered.
+std::shared_ptr<Opened> Open(const AnsiString& address) {
+    auto opened = std::make_shared<Opened>();
+    sys::ShellExecute(address, win::SW_SHOWNORMAL, [opened](const sys::Result& r) {
+        ++opened->answers;
+        opened->result = r;
+    });
+    return opened;
+}
+std::shared_ptr<Opened> OpenAndWait(const AnsiString& address) {
+    auto opened = Open(address);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened->answers > 0; }, 10000)) << "no answer";
+    return opened;
+}
+
+TEST(BackendShell, TheOpenerIsGivenTheAddressAndItsFailureIsTold) {
     QTemporaryDir folder;
-    const QString page = folder.path() + QString::fromUtf16(u"/ヴェルモラ/Velmora.html");
+    const QString page = folder.path() + QString::fromUtf16(u"/ヴェルモラ 1/Velmora.html");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(page).path()));
     QFile made(page);
     ASSERT_TRUE(made.open(QIODevice::WriteOnly));
     made.close();
     const AnsiString pagePath = qtbackend::Narrow(page);
+    const QByteArray pageUrl = "file://" + page.toUtf8().toPercentEncoding("/");
 
-    UrlRecorder recorder;
-    for (const char* scheme : {"file", "https", "mailto"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
-    EXPECT_TRUE(sys::ShellExecute("https://velmora.example.jp/", win::SW_SHOWNORMAL));
-    EXPECT_TRUE(sys::ShellExecute("mailto:support@velmora.example.jp", win::SW_SHOWNORMAL));
-    EXPECT_TRUE(sys::ShellExecute(pagePath, win::SW_SHOWNORMAL));
-    // A page that is not there is not handed on: the reason is the system's.
-    sys::Result gone = sys::ShellExecute(pagePath + ".gone", win::SW_SHOWNORMAL);
-    EXPECT_FALSE(gone.ok);
-    EXPECT_EQ(gone.reason, qtbackend::Narrow(QString::fromLocal8Bit(std::strerror(ENOENT))));
-    for (const char* scheme : {"file", "https", "mailto"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    ASSERT_EQ(recorder.opened.size(), 3);
-    EXPECT_EQ(recorder.opened[0], QUrl("https://velmora.example.jp/"));
-    EXPECT_EQ(recorder.opened[1], QUrl("mailto:support@velmora.example.jp"));
-    EXPECT_EQ(recorder.opened[2], QUrl::fromLocalFile(page));
+    struct Row {
+        AnsiString address;
+        int exitCode;
+        QByteArray given;  // empty: the opener is not run
+        AnsiString reason;  // empty: opened
+    } rows[] = {
+        {"https://velmora.example.jp/", 0, "https://velmora.example.jp/", ""},
+        {"mailto:support@velmora.example.jp", 0, "mailto:support@velmora.example.jp", ""},
+        {pagePath, 0, pageUrl, ""},
+        {"https://velmora.example.jp/", 1, "https://velmora.example.jp/",
+         "開くプログラム (xdg-open) がこのアドレスを受け付けませんでした。(終了コード 1)"},
+        {pagePath, 2, pageUrl, "ファイルが見つかりません。(xdg-open 終了コード 2)"},
+        {"https://velmora.example.jp/", 3, "https://velmora.example.jp/",
+         "これを開くプログラムが見つかりません。(xdg-open 終了コード 3)"},
+        {"mailto:support@velmora.example.jp", 4, "mailto:support@velmora.example.jp",
+         "開くプログラムが失敗しました。(xdg-open 終了コード 4)"},
+        {"https://velmora.example.jp/", 9, "https://velmora.example.jp/",
+         "開くプログラム (xdg-open) が終了コード 9 で終わりました。"},
+        // A page that is not there is not handed on: the reason is the system's.
+        {pagePath + ".gone", 0, "", qtbackend::Narrow(QString::fromLocal8Bit(std::strerror(ENOENT)))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.address + " exit " + std::to_string(row.exitCode));
+        FakeOpener opener(row.exitCode);
+        auto opened = OpenAndWait(row.address);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(opened->answers, 1);
+        EXPECT_EQ(opened->result.ok, row.reason.empty());
+        EXPECT_EQ(opened->result.reason, row.reason);
+        EXPECT_EQ(opener.Argument(), row.given);
+    }
     // No Windows Help here: the program then opens its page.
     EXPECT_FALSE(sys::WinHelp(0, "/opt/Velmora.HLP", win::HELP_CONTENTS, 0));
+}
+
+TEST(BackendShell, APageInAFolderWhoseNameIsNotUtf8IsGivenByItsRealBytes) {
+    QTemporaryDir folder;
+    const QByteArray real = QFile::encodeName(folder.path()) + "/velmora-\xE9\xFF";
+    ASSERT_EQ(::mkdir(real.constData(), 0700), 0);
+    const QByteArray page = real + "/Velmora.html";
+    FILE* made = std::fopen(page.constData(), "w");
+    ASSERT_NE(made, nullptr);
+    std::fclose(made);
+    FakeOpener opener(0);
+    auto opened = OpenAndWait(qtbackend::ProgramPath(page.toStdString()));
+    EXPECT_TRUE(opened->result.ok) << opened->result.reason;
+    EXPECT_EQ(opener.Argument(), "file://" + QFile::encodeName(folder.path()).toPercentEncoding("/") +
+                                     "/velmora-%E9%FF/Velmora.html");
+}
+
+// The opener may take its time (or wait on the program it started): the
+// call returns at once, and the answer comes when the opener has ended.
+TEST(BackendShell, TheAnswerComesWhenTheOpenerEnds) {
+    FakeOpener opener(3, true);
+    auto opened = Open("https://velmora.example.jp/");
+    EXPECT_EQ(opened->answers, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!opener.Argument().isEmpty(), 10000);
+    QTest::qWait(200);
+    EXPECT_EQ(opened->answers, 0) << "answered while the opener ran";
+    QFile(opener.Gate()).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(opened->answers > 0, 10000);
+    EXPECT_FALSE(opened->result.ok);
+    EXPECT_EQ(opened->result.reason, "これを開くプログラムが見つかりません。(xdg-open 終了コード 3)");
+}
+
+TEST(BackendShell, NoOpenerAtAllIsTold) {
+    QTemporaryDir empty;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", empty.path().toUtf8());
+    auto opened = OpenAndWait("https://velmora.example.jp/");
+    qputenv("PATH", oldPath);
+    EXPECT_FALSE(opened->result.ok);
+    EXPECT_EQ(opened->result.reason.rfind("デスクトップの開くプログラム (xdg-open) を起動できませんでした: ", 0), 0u)
+        << opened->result.reason;
 }
 
 TEST(BackendShell, WhatIsNotHereFailsWithItsReason) {
     // No login manager on this test's private system bus: the shutdown
     // request is refused, and the reason says why.
-    sys::Result shutdown = sys::ExitWindowsEx(win::EWX_SHUTDOWN, 0);
-    EXPECT_FALSE(shutdown.ok);
-    EXPECT_NE(shutdown.reason.find("no login manager"), AnsiString::npos) << shutdown.reason;
-    // Nothing but a normal shutdown is ever asked for.
-    sys::Result other = sys::ExitWindowsEx(win::EWX_SHUTDOWN | 4, 0);
-    EXPECT_FALSE(other.ok);
-    EXPECT_FALSE(other.reason.empty());
+    for (unsigned flags : {win::EWX_SHUTDOWN, win::EWX_SHUTDOWN | 4u}) {
+        int answers = 0;
+        sys::Result shutdown;
+        sys::ExitWindowsEx(flags, 0, [&](const sys::Result& r) {
+            ++answers;
+            shutdown = r;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(answers > 0, 30000);
+        EXPECT_EQ(answers, 1);
+        EXPECT_FALSE(shutdown.ok);
+        // Nothing but a normal shutdown is ever asked for.
+        if (flags == win::EWX_SHUTDOWN)
+            EXPECT_NE(shutdown.reason.find("no login manager"), AnsiString::npos) << shutdown.reason;
+        else
+            EXPECT_FALSE(shutdown.reason.empty());
+    }
 }
 
 // Saves a shell link to `link` the way the program does; the result of the save.
@@ -471,5 +611,3 @@ TEST(BackendShell, TheIconIsAddedOnceAndRemovedOnceWhereNoPanelRuns) {
 }
 
 }  // namespace
-
-#include "system_test.moc"

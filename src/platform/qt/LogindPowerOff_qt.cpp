@@ -2,6 +2,7 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 
 namespace {
 
@@ -9,8 +10,7 @@ const char* const kService = "org.freedesktop.login1";
 const char* const kPath = "/org/freedesktop/login1";
 const char* const kManager = "org.freedesktop.login1.Manager";
 
-// polkit may be showing the user a password prompt while PowerOff waits;
-// the wait runs a local event loop, so the program stays responsive.
+// polkit may be showing the user a password prompt while PowerOff waits.
 constexpr int kPowerOffTimeoutMs = 10 * 60 * 1000;
 constexpr int kQueryTimeoutMs = 25 * 1000;
 
@@ -24,45 +24,47 @@ QString Describe(const QDBusError& error) {
     return text;
 }
 
-QDBusMessage Call(const QDBusConnection& bus, const char* method, const QVariantList& arguments, int timeoutMs) {
+// Sends the call and hands its reply (or error) to `then`, from the event loop.
+void Ask(const QDBusConnection& bus, const char* method, const QVariantList& arguments, int timeoutMs,
+         std::function<void(const QDBusMessage&)> then) {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kManager, method);
     call.setArguments(arguments);
     // Let polkit ask for a password rather than refuse outright.
     call.setInteractiveAuthorizationAllowed(true);
-    return bus.call(call, QDBus::BlockWithGui, timeoutMs);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [then = std::move(then)](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         then(finished->reply());
+                     });
 }
 
 }  // namespace
 
 namespace qtbackend {
 
-bool RequestPowerOff(const QDBusConnection& systemBus, QString& reason) {
+void RequestPowerOff(const QDBusConnection& systemBus, PowerOffAnswer answered) {
     if (!systemBus.isConnected()) {
-        reason = "no system bus (" + systemBus.lastError().name() + ": " + systemBus.lastError().message() + ")";
-        return false;
+        answered(false,
+                 "no system bus (" + systemBus.lastError().name() + ": " + systemBus.lastError().message() + ")");
+        return;
     }
-
-    QDBusMessage answer = Call(systemBus, "CanPowerOff", {}, kQueryTimeoutMs);
-    if (answer.type() == QDBusMessage::ErrorMessage) {
-        reason = Describe(QDBusError(answer));
-        return false;
-    }
-    const QString can = answer.arguments().value(0).toString();
-    // "challenge" means polkit will ask; the request goes ahead and polkit decides.
-    if (can == "no" || can == "na") {
-        reason = "org.freedesktop.login1.Manager.CanPowerOff: " + can +
-                 (can == "no" ? " (this user may not power off the system)" : " (power-off is not available here)");
-        return false;
-    }
-
-    QDBusMessage result = Call(systemBus, "PowerOff", {QVariant(true)}, kPowerOffTimeoutMs);
-    if (result.type() == QDBusMessage::ErrorMessage) {
-        reason = Describe(QDBusError(result));
-        return false;
-    }
-    return true;
+    QDBusConnection bus = systemBus;
+    Ask(bus, "CanPowerOff", {}, kQueryTimeoutMs, [bus, answered](const QDBusMessage& answer) {
+        if (answer.type() == QDBusMessage::ErrorMessage) return answered(false, Describe(QDBusError(answer)));
+        const QString can = answer.arguments().value(0).toString();
+        // "challenge" means polkit will ask; the request goes ahead and polkit decides.
+        if (can == "no" || can == "na")
+            return answered(false, "org.freedesktop.login1.Manager.CanPowerOff: " + can +
+                                       (can == "no" ? " (this user may not power off the system)"
+                                                    : " (power-off is not available here)"));
+        Ask(bus, "PowerOff", {QVariant(true)}, kPowerOffTimeoutMs, [answered](const QDBusMessage& result) {
+            if (result.type() == QDBusMessage::ErrorMessage) return answered(false, Describe(QDBusError(result)));
+            answered(true, QString());
+        });
+    });
 }
 
-bool RequestPowerOff(QString& reason) { return RequestPowerOff(QDBusConnection::systemBus(), reason); }
+void RequestPowerOff(PowerOffAnswer answered) { RequestPowerOff(QDBusConnection::systemBus(), std::move(answered)); }
 
 }  // namespace qtbackend

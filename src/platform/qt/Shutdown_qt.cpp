@@ -4,14 +4,11 @@
 #include "Text_qt.h"
 #include "services/Session.h"
 
-sys::Result sys::ExitWindowsEx(unsigned flags, unsigned) {
+void sys::ExitWindowsEx(unsigned flags, unsigned, Answer answered) {
     // Only a normal shutdown is ever asked for here: never a reboot, a
     // log-off or a forced end.
-    if (flags != win::EWX_SHUTDOWN) return Failure("unsupported shutdown request");
-    QString reason;
-    if (qtbackend::RequestPowerOff(reason)) return Success();
-    return Failure(qtbackend::Narrow(reason));
+    if (flags != win::EWX_SHUTDOWN) return answered(Failure("unsupported shutdown request"));
+    qtbackend::RequestPowerOff([answered = std::move(answered)](bool accepted, const QString& reason) {
+        answered(accepted ? Success() : Failure(qtbackend::Narrow(reason)));
+    });
 }
-
-// A person shutting Linux down says they turn the computer off.
-AnsiString sys::SystemName() { return "PC"; }

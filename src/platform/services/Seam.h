@@ -15,6 +15,7 @@
 //   services/MessageBox.h  message boxes
 //   services/Text.h        code page 932 and UTF-16, for files kept in UTF-16
 //   services/Window.h      a window by its handle: shown, in front; the pointer
+//   services/SystemName.h  what the user calls the system, for the texts
 //   Backend.h              what the class library itself needs: control
 //                          peers, timers, menus, the application window,
 //                          the message loop
@@ -30,9 +31,14 @@
 //   it) returns the answer, with the case of no answer named in its contract;
 // - a call that only asks for something the system may decline without
 //   harm (a window to the front) returns nothing.
+// - a request the system may answer only later (a password it asks for,
+//   a program it starts) takes an Answer instead: called once with the
+//   result, at once where the system answers at once, else later from the
+//   message loop while the program goes on.
 // Nothing is thrown across the seam; EndProcess does not return.
 #pragma once
 #include "System.h"
+#include <functional>
 #include <utility>
 
 namespace sys {
@@ -49,5 +55,7 @@ struct Result {
 
 inline Result Success() { return Result{}; }
 inline Result Failure(AnsiString reason, bool missing = false) { return Result{false, missing, std::move(reason)}; }
+
+using Answer = std::function<void(const Result&)>;
 
 }  // namespace sys

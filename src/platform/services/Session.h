@@ -12,13 +12,9 @@ bool GetUserName(char* buffer, std::uint32_t& size);
 
 // Asks for the end of the session with the flags (EWX_SHUTDOWN: a normal
 // shutdown that programs may still hold up), first making sure the process
-// may ask. Success means the request was accepted; the session then ends
-// and the end-of-session messages arrive.
-Result ExitWindowsEx(unsigned flags, unsigned reason);
-
-// What the person calls the system that shuts down, for the texts that
-// name it ("…を終了します"): "Windows" on Windows, "PC" where the system's
-// own name would mean nothing to them.
-AnsiString SystemName();
+// may ask. The answer's success means the request was accepted; the session
+// then ends and the end-of-session messages arrive. Where the system first
+// asks its user (a password), the answer comes once they have answered.
+void ExitWindowsEx(unsigned flags, unsigned reason, Answer answered);
 
 }  // namespace sys

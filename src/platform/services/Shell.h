@@ -8,8 +8,9 @@
 namespace sys {
 
 // Opens an address (http:, mailto:) or a file with what the user's system
-// opens it with, shown with the show command.
-Result ShellExecute(const AnsiString& address, int showCommand);
+// opens it with, shown with the show command. The answer fails with the
+// reason when the system found nothing to open it with, or that failed.
+void ShellExecute(const AnsiString& address, int showCommand, Answer answered);
 
 // Windows Help on the file, at the command; fails where the system has no
 // Windows Help or the file is not there (the caller then offers a page).

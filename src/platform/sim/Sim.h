@@ -78,9 +78,13 @@ struct World {
     AnsiString shellFailure = "指定されたファイルが見つかりません。";
     bool trayAvailable = true;
     bool noticesShown = true;  // whether the shell shows notices from its icons
-    AnsiString systemName = "Windows";
     bool shutdownSucceeds = true;
     AnsiString shutdownFailure = "この操作を行う特権がありません。";
+    // Answers are held (as while the system asks its user for a password)
+    // until AnswerHeldRequest; else they come at once.
+    bool holdShutdownAnswers = false;
+    bool holdShellAnswers = false;
+    AnsiString systemName = "Windows";  // what the user calls the system
     bool comAvailable = true;
     int cursorX = 900, cursorY = 700;
 
@@ -93,6 +97,7 @@ struct World {
     std::vector<HelpCall> helpCalls;
     std::vector<ShellCall> shellCalls;
     std::vector<unsigned> shutdownRequests;
+    std::deque<std::function<void()>> heldAnswers;  // oldest first
     std::vector<AnsiString> fileReplacements;  // files written whole, in order
     bool endedBySystem = false;                // the process ended after the end of the session
     std::vector<AnsiString> shellLinkCalls;
@@ -120,6 +125,10 @@ void Reset();
 // started with the arguments (as from a shortcut or a command prompt), with
 // `user` run inside its message loop. Returns the process's exit code.
 int RunProcess(const AnsiString& arguments, std::function<void()> user, int (*entry)());
+
+// The oldest held answer arrives, as the system gives it from its message
+// loop; false when none is held.
+bool AnswerHeldRequest();
 
 // Time passes with the message loop running: due ticks arrive.
 void Advance(std::uint32_t ms);

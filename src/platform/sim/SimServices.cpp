@@ -10,6 +10,7 @@
 #include "services/Process.h"
 #include "services/Session.h"
 #include "services/Shell.h"
+#include "services/SystemName.h"
 #include "services/Text.h"
 #include "services/Window.h"
 #include <cstring>
@@ -76,18 +77,29 @@ bool GetUserName(char* buffer, std::uint32_t& size) {
     return true;
 }
 
-Result ExitWindowsEx(unsigned flags, unsigned) {
-    world().shutdownRequests.push_back(flags);
-    if (world().shutdownSucceeds) return Success();
-    return Failure(world().shutdownFailure);
+namespace {
+void Give(bool hold, Answer answered, Result result) {
+    if (hold)
+        world().heldAnswers.push_back([answered = std::move(answered), result] { answered(result); });
+    else
+        answered(result);
 }
+}  // namespace
+
+void ExitWindowsEx(unsigned flags, unsigned, Answer answered) {
+    world().shutdownRequests.push_back(flags);
+    Give(world().holdShutdownAnswers, std::move(answered),
+         world().shutdownSucceeds ? Success() : Failure(world().shutdownFailure));
+}
+
+AnsiString SystemNameForUser() { return world().systemName; }
 
 // ---- shell ----
 
-Result ShellExecute(const AnsiString& address, int showCommand) {
+void ShellExecute(const AnsiString& address, int showCommand, Answer answered) {
     world().shellCalls.push_back({address, showCommand});
-    if (world().shellSucceeds) return Success();
-    return Failure(world().shellFailure);
+    Give(world().holdShellAnswers, std::move(answered),
+         world().shellSucceeds ? Success() : Failure(world().shellFailure));
 }
 
 Result WinHelp(THandle, const AnsiString& helpFile, unsigned command, std::uint32_t data) {
@@ -118,8 +130,6 @@ void ShowIconNotice(const TNotifyIconData& icon, const AnsiString& title, const 
     bool shown = world().noticesShown && world().icons.count({icon.hWnd, icon.uID}) != 0;
     world().notices.push_back({icon, title, text, action, shown});
 }
-
-AnsiString SystemName() { return world().systemName; }
 
 // ---- message boxes ----
 

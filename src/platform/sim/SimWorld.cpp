@@ -96,6 +96,14 @@ void Advance(std::uint32_t ms) {
 
 void Suspend(std::uint32_t ms) { world().now += ms; }
 
+bool AnswerHeldRequest() {
+    if (world().heldAnswers.empty()) return false;
+    std::function<void()> answer = std::move(world().heldAnswers.front());
+    world().heldAnswers.pop_front();
+    answer();
+    return true;
+}
+
 void Type(TEdit* edit, const AnsiString& text) {
     if (edit->Enabled()) edit->UserChangedText(text);
 }

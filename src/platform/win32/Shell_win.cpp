@@ -28,7 +28,8 @@ DWORD ShellFailureAsError(UINT_PTR code) {
 }
 }  // namespace
 
-sys::Result sys::ShellExecute(const AnsiString& address, int showCommand) {
+namespace {
+sys::Result Execute(const AnsiString& address, int showCommand) {
     win32::WideString target = win32::Widen(address);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
@@ -37,10 +38,20 @@ sys::Result sys::ShellExecute(const AnsiString& address, int showCommand) {
     info.lpVerb = L"open";
     info.lpFile = target.c_str();
     info.nShow = showCommand;
-    if (::ShellExecuteExW(&info)) return Success();
+    if (::ShellExecuteExW(&info)) return sys::Success();
     DWORD error = ::GetLastError();
     if (error == ERROR_SUCCESS) error = ShellFailureAsError(reinterpret_cast<UINT_PTR>(info.hInstApp));
+    // The system's words for these name the page as a program that would
+    // not run; what the person needs to hear is that nothing opens it.
+    if (error == ERROR_NO_ASSOCIATION || error == ERROR_BAD_EXE_FORMAT)
+        return sys::Failure("これを開くプログラムが設定されていません。");
     return win32::SystemFailure(error);
+}
+}  // namespace
+
+// The shell answers at once, once it has started what opens the address.
+void sys::ShellExecute(const AnsiString& address, int showCommand, Answer answered) {
+    answered(Execute(address, showCommand));
 }
 
 sys::Result sys::WinHelp(THandle owner, const AnsiString& helpFile, unsigned command, std::uint32_t data) {

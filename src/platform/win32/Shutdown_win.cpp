@@ -21,9 +21,10 @@ bool EnableShutdownPrivilege() {
 }
 }  // namespace
 
-sys::Result sys::ExitWindowsEx(unsigned flags, unsigned reason) {
-    if (EnableShutdownPrivilege() && ::ExitWindowsEx(flags, reason)) return Success();
-    return win32::LastErrorFailure();
+// The system answers at once: the session's end follows as messages.
+void sys::ExitWindowsEx(unsigned flags, unsigned reason, Answer answered) {
+    if (EnableShutdownPrivilege() && ::ExitWindowsEx(flags, reason))
+        answered(Success());
+    else
+        answered(win32::LastErrorFailure());
 }
-
-AnsiString sys::SystemName() { return "Windows"; }

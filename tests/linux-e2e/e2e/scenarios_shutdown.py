@@ -1,14 +1,17 @@
 """The moment comes: the question, the power-off asked of logind, its
 refusals, the countdown, and the end of the session."""
+import calendar
+import os
+import shlex
 import shutil
 import signal
 import time
 
 from .checks import expect, expect_eq, log, pause, require, wait_until
 from .program import ini, write_settings
-from .steps import (ARM, ASK_FIRST, NO, OK, PAGES, YES, arm_for_this_minute, ask, checked, clock_caption,
-                    close_menu, expect_armed_look, expect_exit, expect_no_power_off, expect_question,
-                    expect_settings, scenario)
+from .steps import (ARM, ASK_FIRST, HOUR, MINUTE, NO, OK, PAGES, YES, arm_for_this_minute, ask, checked,
+                    clock_caption, close_menu, expect_armed_look, expect_exit, expect_no_power_off,
+                    expect_question, expect_settings, private_mounts, scenario)
 
 
 @scenario('question_no')
@@ -135,7 +138,7 @@ def logind_refusal(desk, scale):
         if not expect(box is not None, 'the refusal told in a box'):
             person.velmora.stop()
             continue
-        text = 'Windowsを終了できませんでした。\n' + reason
+        text = 'PCを終了できませんでした。\n' + reason
         expect(box.caption == 'Velmora' and box.text.startswith(text) and box.labels == [OK],
                f'the box: {box.caption!r} {box.text!r} {box.labels}')
         if desk.logind.running():
@@ -149,6 +152,73 @@ def logind_refusal(desk, scale):
                   'the menu after the refusal')
         person.choose(menu, '終了する')
         expect_exit(person, '終了する')
+
+
+@scenario('power_off_pending')
+def power_off_pending(desk, scale):
+    # logind holds PowerOff open, as while polkit asks for a password, until
+    # the scenario lets it go; then it does `then`.
+    entered, gate = os.path.join(desk.work, 'entered'), os.path.join(desk.work, 'gate')
+
+    def hold_power_off(then):
+        for path in (entered, gate):
+            if os.path.exists(path):
+                os.remove(path)
+        desk.logind.answer('PowerOff', 'b', '', '\n'.join([
+            'import os, time',
+            f'open({entered!r}, "w").close()',
+            'deadline = time.time() + 120',
+            f'while not os.path.exists({gate!r}) and time.time() < deadline:',
+            '    time.sleep(0.02)',
+            then]))
+
+    def let_go():
+        open(gate, 'w').close()
+
+    def fire(person):
+        """Arms for this minute with the question, answers Yes, waits for PowerOff."""
+        (hour, minute), box = ask(person)
+        person.answer(box, YES)
+        require(wait_until(lambda: os.path.exists(entered), 15), 'PowerOff asked of logind, and held there')
+        return hour, minute
+
+    log('-- 終了する while the request is open')
+    hold_power_off('pass')
+    person = desk.velmora()
+    person.wait_window()
+    hour, minute = fire(person)
+    menu = person.open_icon_menu('left')
+    person.choose(menu, '終了する')
+    expect_exit(person, '終了する while logind holds the request', timeout=5)
+    expect_settings(person, ini(hour, minute, 30, 1, 1, 0), 'written on the way out')
+    let_go()
+
+    log('-- 再設定 and armed again while the request is open; then logind refuses it')
+    desk.logind.clear_calls()
+    hold_power_off("raise dbus.exceptions.DBusException('Not authorized', name='org.freedesktop.DBus.Error.AccessDenied')")
+    person = desk.velmora()
+    person.wait_window()
+    fire(person)
+    menu = person.open_icon_menu('left')
+    person.choose(menu, '再設定')
+    require(person.window(5) is not None, '再設定: the window is back')
+    (hour, minute), box = ask(person)
+    person.answer(box, YES)
+    expect(person.box(1.5) is None, 'nothing told while logind holds the request')
+    let_go()
+    box = person.box(10)
+    if expect(box is not None, 'the refusal told, once the moment was wanted again'):
+        expect_eq(box.text, 'PCを終了できませんでした。\norg.freedesktop.DBus.Error.AccessDenied: Not authorized',
+                  'the refusal')
+        person.answer(box, OK)
+    expect(person.box(1.5) is None, 'told once')
+    expect_eq([name for name, _args in desk.logind.calls() if name in ('CanPowerOff', 'PowerOff')],
+              ['CanPowerOff', 'PowerOff'],
+              'one request for both moments, never two at a time')
+    menu = person.open_icon_menu('left')
+    person.choose(menu, '終了する')
+    expect_exit(person, '終了する')
+    expect_settings(person, ini(hour, minute, 30, 1, 1, 0), 'written on the way out')
 
 
 @scenario('signal_while_armed')
@@ -167,3 +237,41 @@ def signal_while_armed(desk, scale):
         expect_exit(person, name)
         expect_settings(person, ini(7, 5, 45, 1, 0, 1), f'{name}: written in plain numbers')
         expect_no_power_off(desk, name)
+
+
+@scenario('zone_change')
+def zone_change(desk, scale):
+    """The system's time zone changes while armed in clock mode, as a
+    desktop's time settings change it (the zone file replaced): the moment
+    comes at the local time the new zone shows."""
+    zone = os.path.join(desk.work, 'localtime')
+    shutil.copyfile('/usr/share/zoneinfo/Etc/UTC', zone)
+    wrapper = private_mounts(f'unset TZ && mount --bind {shlex.quote(zone)} /etc/localtime')
+    if wrapper is None:
+        log('not tried: the zone file cannot be replaced for Velmora alone')
+        return
+    person = desk.velmora(wrapper=wrapper)
+    person.wait_window()
+    # Room for arming, a look and the change within one minute.
+    if time.gmtime().tm_sec > 40:
+        wait_until(lambda: time.gmtime().tm_sec < 5, 25)
+    tokyo = time.gmtime(time.time() + 9 * 3600)
+    hour, minute = tokyo.tm_hour, tokyo.tm_min
+    person.type_into(*HOUR, str(hour))
+    person.type_into(*MINUTE, str(minute))
+    person.press(*ARM)
+    expect_armed_look(person, f'armed for {hour}:{minute:02}, Tokyo\'s time now')
+    expect(person.box(2) is None, 'in UTC that time is nine hours away: no question')
+    menu = person.open_icon_menu('left')
+    expect_eq(menu.describe(), f'{clock_caption(hour, minute)} (grey) | ---- | 再設定 | 終了する', 'the menu')
+    close_menu()
+    with open('/usr/share/zoneinfo/Asia/Tokyo', 'rb') as source, open(zone, 'wb') as target:
+        target.write(source.read())
+    changed = calendar.timegm((2001, 1, 1, 0, 0, 0))
+    os.utime(zone, (changed, changed))
+    log(f'the zone is Tokyo\'s from {time.strftime("%H:%M:%S", time.gmtime())} UTC')
+    box = person.box(5)
+    require(expect_question(box), 'the moment came in the new zone')
+    person.answer(box, NO)
+    expect_exit(person, 'after いいえ')
+    expect_no_power_off(desk, 'after いいえ')

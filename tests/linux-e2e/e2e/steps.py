@@ -1,6 +1,8 @@
 """What the scenarios share: the controls by the names a screen reader
 reads, the texts Velmora shows, the steps a person takes again and again,
 and the table of scenarios."""
+import subprocess
+
 from . import xinput
 from .checks import expect, expect_eq, log, pause, require, wait_until
 from .desk import Desk
@@ -14,8 +16,8 @@ MINUTE = ('text', '特定の時間に終了させる（設定１） 分')
 COUNTDOWN = ('text', '設定後に終了させる残り時間（設定２） 分')
 CLOCK_MODE = ('radio button', '設定１')
 COUNTDOWN_MODE = ('radio button', '設定２')
-ASK_FIRST = ('radio button', 'Windowsを終了するとき、いったん質問する')
-NO_QUESTION = ('radio button', '何も質問せずにWindowsを終了する')
+ASK_FIRST = ('radio button', 'PCを終了するとき、いったん質問する')
+NO_QUESTION = ('radio button', '何も質問せずにPCを終了する')
 HIDE_ICON = ('check box', 'タスクトレイからアイコンを消す')
 ARM = ('push button', '設定終了')
 QUIT = ('push button', 'ソフトの終了')
@@ -24,7 +26,7 @@ REGISTER = ('push button', 'ｽﾀｰﾄｱｯﾌﾟに登録')
 UNREGISTER = ('push button', 'ｽﾀｰﾄｱｯﾌﾟから削除')
 PAGES = ('動作設定Ⅰ', '動作設定Ⅱ', 'About')
 
-QUESTION = 'Windowsを終了します\nよろしいですか？'
+QUESTION = 'PCを終了します\nよろしいですか？'
 YES, NO, OK = 'はい(Y)', 'いいえ(N)', 'OK'
 DEFAULTS = ini(23, 59, 30, 1, 1, 0)
 
@@ -112,3 +114,14 @@ def close_menu():
 def expect_no_power_off(desk, what):
     pause(1.0)
     return expect_eq(desk.logind.calls('PowerOff'), [], f'{what}: no PowerOff asked of logind')
+
+
+def private_mounts(prepare):
+    """A wrapper that runs the shell commands `prepare` in mounts of
+    Velmora's own and then becomes Velmora; None where this machine gives
+    no private mounts (they take root)."""
+    tried = subprocess.run(['unshare', '-m', 'true'], capture_output=True)
+    if tried.returncode != 0:
+        log(f'no private mounts here: {tried.stderr.decode(errors="replace").strip()}')
+        return None
+    return ['unshare', '-m', 'sh', '-c', prepare + ' && exec "$@"', 'velmora-mounts']

@@ -45,14 +45,20 @@ std::vector<QVariantList> LogindMock::CallsOf(const QString& method) const {
     return result;
 }
 
+void LogindMock::MakeRun(const QString& method, const QString& inSignature, const QString& outSignature,
+                         const QString& code) {
+    CallMock(Logind(), "AddMethod", {QString(kManager), method, inSignature, outSignature, code});
+}
+
 void LogindMock::MakeRaise(const QString& method, const QString& inSignature, const QString& outSignature,
                            const QString& errorName, const QString& message) {
     MakeMockRaise(Logind(), kManager, method, inSignature, outSignature, errorName, message);
 }
 
 void LogindMock::EmitPrepareForShutdown(bool start) {
-    CallMock(Logind(), "EmitSignal", {QString(kManager), QString("PrepareForShutdown"), QString("b"),
-                            QVariant::fromValue(QVariantList{QVariant(start)})});
+    CallMock(Logind(), "EmitSignal",
+             {QString(kManager), QString("PrepareForShutdown"), QString("b"),
+              QVariant::fromValue(QVariantList{QVariant(start)})});
 }
 
 }  // namespace testbus

@@ -22,6 +22,9 @@ public:
     QStringList CalledMethods() const;
     // The arguments of each call of one method.
     std::vector<QVariantList> CallsOf(const QString& method) const;
+    // From now on the method runs this Python code (dbusmock's AddMethod).
+    void MakeRun(const QString& method, const QString& inSignature, const QString& outSignature,
+                 const QString& code);
     // From now on the method raises this D-Bus error.
     void MakeRaise(const QString& method, const QString& inSignature, const QString& outSignature,
                    const QString& errorName, const QString& message);

@@ -1,0 +1,3 @@
+#include "services/SystemName.h"
+
+AnsiString sys::SystemNameForUser() { return "Windows"; }
