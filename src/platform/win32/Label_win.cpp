@@ -1,6 +1,7 @@
 // Labels: static text in the control's own font and colour.
 #include "Controls.h"
 #include "Peer_win.h"
+#include "Text_win.h"
 
 namespace win32 {
 namespace {
@@ -19,6 +20,24 @@ public:
         return true;
     }
 
+    bool MeasureText(const AnsiString& text, int& width, int& height) const override {
+        if (!hwnd_) return false;
+        // In the font the label is drawn in, at this screen's size.
+        HDC dc = ::GetDC(hwnd_);
+        if (!dc) return false;
+        HGDIOBJ was = ::SelectObject(dc, FontFor(label_.Font()));
+        WideString wide = Widen(text);
+        SIZE size{};
+        BOOL measured = ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+        ::SelectObject(dc, was);
+        ::ReleaseDC(hwnd_, dc);
+        if (!measured) return false;
+        const TBounds& b = label_.Bounds();
+        width = Designed(b.Left, size.cx);
+        height = Designed(b.Top, size.cy);
+        return true;
+    }
+
     void Changed(Prop what) override {
         WinPeer::Changed(what);
         // The colour is drawn at paint time only.
@@ -26,6 +45,15 @@ public:
     }
 
 private:
+    // The fewest designed pixels from `from` that cover `device` pixels
+    // once scaled, as the label's place is scaled from both of its edges.
+    static int Designed(int from, int device) {
+        int designed = ::MulDiv(device, 96, Scale(96));
+        while (Scale(from + designed) - Scale(from) < device) ++designed;
+        while (designed > 0 && Scale(from + designed - 1) - Scale(from) >= device) --designed;
+        return designed;
+    }
+
     TLabel& label_;
 };
 }  // namespace
