@@ -158,8 +158,12 @@ TEST_F(BackendControls, LabelsTakeTheSizeOfTheirTextInTheFaceShownFromTheirPlace
         EXPECT_GT(ink, 0);
         EXPECT_LE(ink, static_cast<int>(std::lround(want.width() * Scale())));
     }
-    // The designed width was too narrow for this face: it grew.
+    // The designed width was too narrow for this face: it grew into the
+    // address button, and is drawn over it, so all of its text shows.
     EXPECT_GT(form->addressLabel->Bounds().Width, 53);
+    ASSERT_TRUE(W(form->addressLabel)->geometry().intersects(W(form->address)->geometry()));
+    const QObjectList& stacked = W(form->sheet2)->children();  // bottom first
+    EXPECT_GT(stacked.indexOf(W(form->addressLabel)), stacked.indexOf(W(form->address)));
     // A label given a fixed size keeps it, whatever its text.
     form->addressLabel->SetAutoSize(false);
     form->addressLabel->SetBounds(0, 98, 53, 12);

@@ -11,6 +11,7 @@
 #include "TestForm.h"
 #include "Peer_win.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -392,9 +393,14 @@ TEST(BackendPages, APagesControlsAreMadeWhenItIsFirstShownInTabOrder) {
               reinterpret_cast<HFONT>(SendMessageW(Hwnd(form->hour), WM_GETFONT, 0, 0)));
 
     // Siblings lie in tab order, those outside it after them: the dialog
-    // keys walk this order.
+    // keys walk this order. A label that its text made reach into a
+    // neighbour lies just above that neighbour, so the whole text shows.
     std::vector<HWND> expected;
-    for (TControl* c : form->sheet2->ControlsInTabOrder()) expected.push_back(Hwnd(c));
+    for (TControl* c : form->sheet2->ControlsInTabOrder())
+        if (c != form->addressLabel) expected.push_back(Hwnd(c));
+    RECT label = PlaceOf(Hwnd(form->addressLabel)), button = PlaceOf(Hwnd(form->address)), both;
+    ASSERT_TRUE(IntersectRect(&both, &label, &button)) << "the face here is no wider than the designed one";
+    expected.insert(std::find(expected.begin(), expected.end(), Hwnd(form->address)), Hwnd(form->addressLabel));
     std::vector<HWND> stacked;
     for (HWND h = GetWindow(Hwnd(form->sheet2), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) stacked.push_back(h);
     EXPECT_EQ(stacked, expected);

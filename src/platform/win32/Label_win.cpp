@@ -40,11 +40,33 @@ public:
 
     void Changed(Prop what) override {
         WinPeer::Changed(what);
+        if (what == Prop::Bounds) StackOverNeighbour();
         // The colour is drawn at paint time only.
         if (what == Prop::Enabled && hwnd_) ::InvalidateRect(hwnd_, nullptr, TRUE);
     }
 
 private:
+    // A label sized to its text may reach into a neighbour (a face wider
+    // than the designed one): it goes just above that neighbour, so all of
+    // its text shows. Otherwise it stays where it was made, beneath the
+    // controls of the tab order.
+    void StackOverNeighbour() {
+        HWND parent = hwnd_ ? ::GetParent(hwnd_) : nullptr;
+        if (!parent) return;
+        RECT mine, theirs, both;
+        ::GetWindowRect(hwnd_, &mine);
+        for (HWND h = ::GetWindow(parent, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+            if (h == hwnd_) return;  // nothing above it is in the way
+            WinPeer* other = FromHwnd(h);
+            if (!other || other->Hwnd() != h || other->Control().Parent() != label_.Parent()) continue;
+            ::GetWindowRect(h, &theirs);
+            if (!::IntersectRect(&both, &mine, &theirs)) continue;
+            HWND above = ::GetWindow(h, GW_HWNDPREV);
+            ::SetWindowPos(hwnd_, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return;
+        }
+    }
+
     // The fewest designed pixels from `from` that cover `device` pixels
     // once scaled, as the label's place is scaled from both of its edges.
     static int Designed(int from, int device) {

@@ -19,8 +19,8 @@ namespace {
 // A label sized to its text reaches into a neighbour the design kept clear
 // of it when the face that stands in for the designed one runs wider (the
 // About page's "Homepage" before its address button). The neighbour stays
-// where it was designed and, later in the stacking order, over it; that
-// is noted, not failed. The neighbour's name; empty when there is none.
+// where it was designed, the label is drawn over it; that is noted, not
+// failed. The neighbour's name; empty when there is none.
 std::wstring NeighbourReached(const LiveControl& label, const std::vector<LiveControl>& live) {
     if (label.row->kind != ControlKind::Label || !label.hwnd) return L"";
     const DesignedControl& r = *label.row;
@@ -998,14 +998,8 @@ void Pictures() {
     // The window scenario measures labels in the font the driver makes for
     // them: each shown label must look as that font draws its text.
     auto labelsAsDrawn = [&] {
-        std::vector<LiveControl> live = MapControls(form);
-        for (const LiveControl& c : live) {
+        for (const LiveControl& c : MapControls(form)) {
             if (c.row->kind != ControlKind::Label || !c.hwnd || !IsWindowVisible(c.hwnd)) continue;
-            std::wstring reached = NeighbourReached(c, live);
-            if (!reached.empty()) {
-                Log(L"note: " + Designed(c.row->name) + L" runs under " + reached + L", which is drawn over it");
-                continue;
-            }
             std::wstring how;
             bool same = DrawnInDesignedFont(c.hwnd, *c.row, how);
             Expect(same, Designed(c.row->name) + L" on screen as the driver's font draws it: " + how);
