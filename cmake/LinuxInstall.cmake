@@ -6,7 +6,8 @@
 #   share/applications/jp.example.velmora.desktop  the menu entry
 #   share/icons/hicolor/NxN/apps/velmora.png       its icon at 16, 32, 48 and 256 px
 #   share/metainfo/jp.example.velmora.metainfo.xml what software centres show
-#   share/man/man1/velmora.1.gz                    the manual page
+#   share/man/man1/velmora.1.gz                    the manual page, in English
+#   share/man/ja/man1/velmora.1.gz                 and in Japanese
 #   share/doc/velmora/copyright, changelog.gz      as Debian keeps them for every package
 #
 # The desktop entry and the metainfo are named by the program's reverse-DNS
@@ -60,7 +61,7 @@ endforeach()
 # highest level, with no name or time in the gzip header, so every build
 # gives the same bytes.
 set(VELMORA_COMPRESSED)
-foreach(source changelog velmora.1)
+foreach(source changelog velmora.1 velmora.ja.1)
   set(gz ${VELMORA_INSTALL_GENERATED}/${source}.gz)
   add_custom_command(
     OUTPUT ${gz}
@@ -74,5 +75,6 @@ foreach(source changelog velmora.1)
 endforeach()
 install(FILES ${VELMORA_LINUX_RES}/copyright ${VELMORA_INSTALL_GENERATED}/changelog.gz DESTINATION ${VELMORA_DOC_DIR})
 install(FILES ${VELMORA_INSTALL_GENERATED}/velmora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${VELMORA_INSTALL_GENERATED}/velmora.ja.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1 RENAME velmora.1.gz)
 
 add_custom_target(velmora_install_files ALL DEPENDS ${VELMORA_ICON_PNGS} ${VELMORA_COMPRESSED})

@@ -23,7 +23,9 @@ armed it hides its window and waits as an icon in the notification area
 shows the planned time or the minutes left, and re-sets or quits.
 
 It can ask before shutting down, and asks the login manager for a normal
-power-off. Its window and messages are in Japanese.")
+power-off. Its window and messages are in Japanese.
+
+Velmora is free software under the MIT licence.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # Folders and control files as Debian has them, whatever the builder's umask.

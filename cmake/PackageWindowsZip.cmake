@@ -1,5 +1,6 @@
 # The Windows release: Velmora-<version>-win32.zip holding one folder,
-# Velmora\, with the program, its help page and a read-me in Japanese.
+# Velmora\, with the program, its help page, a read-me in Japanese and the
+# licence.
 #
 # The folder carries no version: unpacking a newer release over the old one
 # keeps Velmora.ini, which lives beside the executable, and the Startup
@@ -20,10 +21,21 @@ add_custom_command(
   DEPENDS ${VELMORA_README_SOURCE} ${CMAKE_CURRENT_LIST_DIR}/ReadmeToCP932.cmake
   COMMENT "Converting the read-me to code page 932"
   VERBATIM)
-add_custom_target(velmora_readme ALL DEPENDS ${VELMORA_README})
+# The licence goes the same way, as LICENSE.txt: Notepad opens it by its name.
+set(VELMORA_LICENSE ${CMAKE_BINARY_DIR}/package/LICENSE.txt)
+add_custom_command(
+  OUTPUT ${VELMORA_LICENSE}
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/LICENSE -DOUT=${VELMORA_LICENSE}
+          -DVERSION=${PROJECT_VERSION} -DICONV=${VELMORA_ICONV}
+          -P ${CMAKE_CURRENT_LIST_DIR}/ReadmeToCP932.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_DIR}/ReadmeToCP932.cmake
+  COMMENT "Giving the licence Windows line ends"
+  VERBATIM)
+add_custom_target(velmora_readme ALL DEPENDS ${VELMORA_README} ${VELMORA_LICENSE})
 
 install(TARGETS Velmora RUNTIME DESTINATION ${VELMORA_PACKAGE_FOLDER})
-install(FILES ${CMAKE_SOURCE_DIR}/res/help/Velmora.html ${VELMORA_README} DESTINATION ${VELMORA_PACKAGE_FOLDER})
+install(FILES ${CMAKE_SOURCE_DIR}/res/help/Velmora.html ${VELMORA_README} ${VELMORA_LICENSE}
+        DESTINATION ${VELMORA_PACKAGE_FOLDER})
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME Velmora-${PROJECT_VERSION}-win32)

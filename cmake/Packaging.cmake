@@ -8,6 +8,7 @@ set(CPACK_PACKAGE_VENDOR "Velmora")
 set(CPACK_PACKAGE_CONTACT "Velmora <support@velmora.example.jp>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://velmora.example.jp/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Shuts the computer down at a chosen time or after a number of minutes")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_VERBATIM_VARIABLES ON)
 # Keeps `package_source` from sweeping in build trees and Wine prefixes.
 set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/" "__pycache__")

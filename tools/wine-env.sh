@@ -163,9 +163,11 @@ EOF
   } >"$1"
 }
 
+# The desktop's window anywhere under the root: a window manager puts it
+# inside a frame of its own.
 _wine_desktop_up() {
   local tree
-  tree=$(xwininfo -display "$DISPLAY" -root -children 2>/dev/null) || return 1
+  tree=$(xwininfo -display "$DISPLAY" -root -tree 2>/dev/null) || return 1
   [[ $tree == *"\"$VELMORA_DESKTOP - "* ]]
 }
 

@@ -102,6 +102,7 @@ const TFont& TControl::Font() const {
 void TControl::SetFont(const TFont& font) {
     ownFont_ = std::make_unique<TFont>(font);
     Notify(Prop::Font);
+    FontChanged();
 }
 
 // ---- TWinControl ----
@@ -149,6 +150,24 @@ THandle TWinControl::Handle() {
         }
     }
     return Peer() ? Peer()->Handle() : 0;
+}
+
+// ---- TLabel ----
+
+void TLabel::SetAutoSize(bool autoSize) {
+    if (autoSize_ == autoSize) return;
+    autoSize_ = autoSize;
+    AdjustBounds();
+}
+
+void TLabel::AdjustBounds() {
+    if (!autoSize_ || !Peer()) return;
+    // An empty label keeps the height of a line, as one space measures it.
+    const AnsiString& text = Caption().empty() ? AnsiString(" ") : Caption();
+    int width = 0, height = 0;
+    if (!Peer()->MeasureText(text, width, height)) return;
+    const TBounds& b = Bounds();
+    if (b.Width != width || b.Height != height) SetBounds(b.Left, b.Top, width, height);
 }
 
 // ---- TEdit ----

@@ -83,7 +83,10 @@ public:
     int TabOrder = -1;  // -1: not in the tab order (labels)
 
     ControlPeer* Peer() const { return peer_.get(); }
-    void AttachPeer(ControlPeer* peer) { peer_.reset(peer); }
+    void AttachPeer(ControlPeer* peer) {
+        peer_.reset(peer);
+        PeerAttached();
+    }
 
 protected:
     void Notify(Prop what) {
@@ -91,6 +94,9 @@ protected:
     }
     // After the caption changed, for a control whose caption others show.
     virtual void CaptionChanged() {}
+    // After the control got a font of its own, or its native peer.
+    virtual void FontChanged() {}
+    virtual void PeerAttached() {}
     // Takes a caption the native control already shows, without echo.
     void StoreCaption(const AnsiString& caption) { caption_ = caption; }
 
@@ -130,6 +136,21 @@ private:
 class TLabel : public TControl {
 public:
     using TControl::TControl;
+    // A label takes the size of its text in the font it is shown in, from
+    // its own left and top, unless it is given a fixed size: the designed
+    // size was the text's size in the designed font, and a face that stands
+    // in for it may run wider.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize);
+
+protected:
+    void CaptionChanged() override { AdjustBounds(); }
+    void FontChanged() override { AdjustBounds(); }
+    void PeerAttached() override { AdjustBounds(); }
+
+private:
+    void AdjustBounds();
+    bool autoSize_ = true;
 };
 
 class TEdit : public TWinControl {

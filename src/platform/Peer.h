@@ -16,4 +16,7 @@ public:
     virtual void BringToFront() {}
     // For a container: the controls it holds have their peers now.
     virtual void ChildrenMade() {}
+    // The room one line of text takes in the control's font as shown here,
+    // in designed pixels; false where the system cannot tell.
+    virtual bool MeasureText(const AnsiString& /*text*/, int& /*width*/, int& /*height*/) const { return false; }
 };

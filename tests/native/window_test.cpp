@@ -7,6 +7,7 @@
 #include "window/AboutInfo.h"
 #include "window/DesignedLayout.h"
 #include "window/SystemWords.h"
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -262,6 +263,66 @@ TEST_F(Window, OnlyTheTitleHasItsOwnFont) {
             EXPECT_EQ(f.Height, -12) << c->Name;
             EXPECT_EQ(f.Charset, 128) << c->Name;
             EXPECT_FALSE(f.Bold) << c->Name;
+        }
+        Quit();
+    });
+}
+
+// A face wider than the designed one: each byte of a text takes a third
+// of the font's height and a pixel more, and a line its height and two.
+bool WideFace(const TControl& c, const AnsiString& text, int& width, int& height) {
+    int pixels = -c.Font().Height;
+    width = static_cast<int>(text.size()) * (pixels / 3 + 1);
+    height = pixels + 2;
+    return true;
+}
+
+TEST_F(Window, LabelsGrowToTheirTextFromTheirDesignedPlace) {
+    W().measureText = WideFace;
+    Run([] {
+        // Every label where the system shows it: page 3's once it is made.
+        EXPECT_EQ(Form1->Label6->Bounds().Width, 53) << "not measured before its page is shown";
+        Form1->PageControl1->UserSelectPage(2);
+        DesignedTable table = DesignedControls();
+        int labels = 0;
+        for (std::size_t i = 0; i < table.count; ++i) {
+            const DesignedControl& row = table.rows[i];
+            if (row.kind != ControlKind::Label) continue;
+            ++labels;
+            auto* label = dynamic_cast<TLabel*>(Form1->FindComponent(row.name));
+            ASSERT_NE(label, nullptr) << row.name;
+            EXPECT_TRUE(label->AutoSize()) << row.name;
+            int width = 0, height = 0;
+            WideFace(*label, row.caption, width, height);
+            const TBounds& b = label->Bounds();
+            EXPECT_EQ(b.Left, row.left) << row.name;
+            EXPECT_EQ(b.Top, row.top) << row.name;
+            EXPECT_EQ(b.Width, width) << row.name;
+            EXPECT_EQ(b.Height, height) << row.name;
+        }
+        EXPECT_EQ(labels, 7);
+        // Nothing but the labels took a size of its own.
+        EXPECT_EQ(Form1->Button1->Bounds().Left, 56);
+        EXPECT_EQ(Form1->Button1->Bounds().Width, 313);
+
+        TLabel* label = Form1->Label6;
+        const struct {
+            const char* step;
+            std::function<void()> act;
+            int width, height;
+        } steps[] = {
+            {"a new caption", [label] { label->SetCaption("Web"); }, 15, 14},
+            {"an empty one keeps a space's room", [label] { label->SetCaption(""); }, 5, 14},
+            {"a font of its own", [label] { TFont big; big.Height = -24; label->SetFont(big); label->SetCaption("Web"); }, 27, 26},
+            {"a fixed size stays", [label] { label->SetAutoSize(false); label->SetBounds(0, 98, 53, 12); label->SetCaption("Homepage"); }, 53, 12},
+            {"sized again when let", [label] { label->SetAutoSize(true); }, 72, 26},
+        };
+        for (const auto& s : steps) {
+            s.act();
+            EXPECT_EQ(label->Bounds().Left, 0) << s.step;
+            EXPECT_EQ(label->Bounds().Top, 98) << s.step;
+            EXPECT_EQ(label->Bounds().Width, s.width) << s.step;
+            EXPECT_EQ(label->Bounds().Height, s.height) << s.step;
         }
         Quit();
     });

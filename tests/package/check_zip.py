@@ -1,22 +1,24 @@
 #!/usr/bin/env python3
 """Checks the Windows release ZIP as a user on Windows receives it.
 
-  check_zip.py contents --zip Z --folder F --exe EXE --help-page HTML
+  check_zip.py contents --zip Z --folder F --exe EXE --help-page HTML --license LICENSE
       The archive is sound and holds exactly F/Velmora.exe (the built
-      program), F/Velmora.html (the help page of the sources) and
-      F/Velmora.txt, under plain ASCII names.
+      program), F/Velmora.html (the help page of the sources), F/Velmora.txt
+      and F/LICENSE.txt (the licence of the sources with CR LF line ends),
+      under plain ASCII names.
 
   check_zip.py readme --zip Z --folder F --readme-source TEMPLATE --version V
       F/Velmora.txt is code page 932 as Windows reads it, with CR LF and
       nothing else ending its lines, goes back to the same bytes, and says
-      exactly what the UTF-8 template says with the version filled in.
+      exactly what the UTF-8 template says with the version filled in, and
+      names the licence and its file.
 """
 import argparse
 import re
 import sys
 import zipfile
 
-FILES = ("Velmora.exe", "Velmora.html", "Velmora.txt")
+FILES = ("Velmora.exe", "Velmora.html", "Velmora.txt", "LICENSE.txt")
 # Notepad does not wrap by default: a read-me line should fit its window.
 WIDEST_LINE = 80
 
@@ -52,6 +54,11 @@ def contents(archive, args):
         if member in names:
             check(archive.read(member) == read(source), f"{member} is {source}")
 
+    member = f"{args.folder}/LICENSE.txt"
+    if member in names:
+        wanted = read(args.license).replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+        check(archive.read(member) == wanted, f"{member} is {args.license} with CR LF line ends")
+
 
 def readme(archive, args):
     member = f"{args.folder}/Velmora.txt"
@@ -85,6 +92,8 @@ def readme(archive, args):
     detail = "" if not differing else " (line %d reads %r, the source %r)" % differing[0]
     check(not differing, "Windows shows exactly the text of " + args.readme_source + detail)
 
+    check("MIT" in text and "LICENSE.txt" in text, "the read-me names the MIT licence and LICENSE.txt")
+
     versions = sorted(set(re.findall(r"ver\s*(\d+\.\d+)", text)))
     check(versions == [args.version], f"the only version named is {args.version}: {versions}")
 
@@ -99,10 +108,11 @@ def main():
     parser.add_argument("--folder", required=True)
     parser.add_argument("--exe")
     parser.add_argument("--help-page")
+    parser.add_argument("--license")
     parser.add_argument("--readme-source")
     parser.add_argument("--version")
     args = parser.parse_args()
-    needed = {"contents": ("exe", "help_page"), "readme": ("readme_source", "version")}[args.what]
+    needed = {"contents": ("exe", "help_page", "license"), "readme": ("readme_source", "version")}[args.what]
     missing = [n for n in needed if getattr(args, n) is None]
     if missing:
         parser.error(f"{args.what} needs --" + ", --".join(m.replace("_", "-") for m in missing))

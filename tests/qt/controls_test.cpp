@@ -6,10 +6,13 @@
 #include "Text_qt.h"
 #include "window/DesignedLayout.h"
 #include <QCheckBox>
+#include <QFontMetricsF>
+#include <cmath>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRawFont>
@@ -77,7 +80,6 @@ TEST_F(BackendControls, ControlsSitAtTheirDesignedPlacesInTheirParents) {
         {form->hour, form->timeGroup, {16, 24, 33, 20}},
         {form->hourSpin, form->timeGroup, {49, 24, 15, 20}},
         {form->minutesSpin, form->timeGroup, {137, 24, 15, 20}},
-        {form->hourLabel, form->timeGroup, {72, 28, 12, 12}},
         {form->mode2, form->modeGroup, {80, 24, 57, 17}},
         {form->trayBox, form->sheet2, {16, 56, 177, 17}},
         {form->address, form->sheet2, {56, 96, 313, 16}},
@@ -113,6 +115,62 @@ TEST_F(BackendControls, ControlsSitAtTheirDesignedPlacesInTheirParents) {
     EXPECT_TRUE(W(form->sheet1)->isVisibleTo(W(form)));
     EXPECT_FALSE(W(form->sheet2)->isVisibleTo(W(form)));
     EXPECT_FALSE(W(form->sheet3)->isVisibleTo(W(form)));
+}
+
+// Where the text's ink ends, in device pixels from the left of where it is
+// drawn: the text drawn alone, unclipped, at the screen's scale.
+int InkRight(const QFont& font, const QString& text) {
+    const double scale = Scale();
+    QImage image(static_cast<int>(600 * scale), static_cast<int>(60 * scale), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(0, 0, 600, 60), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    }
+    int right = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = right; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) right = x + 1;
+    return right;
+}
+
+TEST_F(BackendControls, LabelsTakeTheSizeOfTheirTextInTheFaceShownFromTheirPlace) {
+    const struct {
+        TLabel* label;
+        QPoint designed;
+    } rows[] = {{form->hourLabel, {72, 28}}, {form->title, {16, 16}}, {form->addressLabel, {0, 98}}};
+    for (const auto& row : rows) {
+        auto* shown = qobject_cast<QLabel*>(W(row.label));
+        ASSERT_NE(shown, nullptr);
+        const QString text = shown->text();
+        SCOPED_TRACE(text.toStdString());
+        QFontMetricsF metrics(shown->font(), shown);
+        QRect want(row.designed, QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text))),
+                                       static_cast<int>(std::ceil(metrics.height()))));
+        EXPECT_EQ(shown->geometry(), want);
+        const TBounds& b = row.label->Bounds();
+        EXPECT_EQ(QRect(b.Left, b.Top, b.Width, b.Height), want) << "the portable place is the one shown";
+        // Nothing of the text falls outside the label, at this scale.
+        int ink = InkRight(shown->font(), text);
+        EXPECT_GT(ink, 0);
+        EXPECT_LE(ink, static_cast<int>(std::lround(want.width() * Scale())));
+    }
+    // The designed width was too narrow for this face: it grew into the
+    // address button, and is drawn over it, so all of its text shows.
+    EXPECT_GT(form->addressLabel->Bounds().Width, 53);
+    ASSERT_TRUE(W(form->addressLabel)->geometry().intersects(W(form->address)->geometry()));
+    const QObjectList& stacked = W(form->sheet2)->children();  // bottom first
+    EXPECT_GT(stacked.indexOf(W(form->addressLabel)), stacked.indexOf(W(form->address)));
+    // A label given a fixed size keeps it, whatever its text.
+    form->addressLabel->SetAutoSize(false);
+    form->addressLabel->SetBounds(0, 98, 53, 12);
+    form->addressLabel->SetCaption("Homepage and more");
+    EXPECT_EQ(W(form->addressLabel)->geometry(), QRect(0, 98, 53, 12));
+    form->addressLabel->SetAutoSize(true);
+    EXPECT_GT(W(form->addressLabel)->width(), 100);
 }
 
 TEST_F(BackendControls, FontsAreTheDesignedOnesOnAJapaneseFaceWithEveryCharacter) {

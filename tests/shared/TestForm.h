@@ -27,7 +27,7 @@ public:
     TGroupBox *timeGroup, *modeGroup;
     TEdit *hour, *minutes;
     TUpDown *hourSpin, *minutesSpin;
-    TLabel *hourLabel, *title;
+    TLabel *hourLabel, *title, *addressLabel;
     TRadioButton *mode1, *mode2;
     TCheckBox* trayBox;
     TButton* address;
@@ -75,6 +75,9 @@ public:
         big.Bold = true;
         title->SetFont(big);
         address = Make<TButton>(this, sheet2, 56, 96, 313, 16, 1, "https://velmora.example.jp/");
+        // Sized for the designer's face, whose Latin letters run narrower
+        // than the one that stands in for it.
+        addressLabel = Make<TLabel>(this, sheet2, 0, 98, 53, 12, -1, "Homepage");
         pages->SetActivePage(sheet1);
 
         ok->OnClick = [this](TObject*) { events.push_back("ok"); };

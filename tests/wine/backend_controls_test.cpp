@@ -11,6 +11,7 @@
 #include "TestForm.h"
 #include "Peer_win.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -296,7 +297,6 @@ TEST_F(BackendControls, ControlsSitAtTheirDesignedPlacesInTheirParents) {
         {form->hourSpin, form->timeGroup, ScaledRect(49, 24, 15, 20)},
         {form->minutesSpin, form->timeGroup, ScaledRect(137, 24, 15, 20)},
         {form->mode2, form->modeGroup, ScaledRect(80, 24, 57, 17)},
-        {form->hourLabel, form->timeGroup, ScaledRect(72, 28, 12, 12)},
         {form->sheet1, form->pages, ScaledRect(4, 24, 377, 141)},
         {form->sheet2, form->pages, ScaledRect(4, 24, 377, 141)},
         {form->trayBox, form->sheet2, ScaledRect(16, 56, 177, 17)},
@@ -320,6 +320,46 @@ TEST_F(BackendControls, ControlsSitAtTheirDesignedPlacesInTheirParents) {
     EXPECT_TRUE(SameRect(PlaceOf(Hwnd(form->sheet3)), display));
     EXPECT_TRUE(GetWindowLongW(Hwnd(form->sheet1), GWL_STYLE) & WS_VISIBLE);
     EXPECT_FALSE(GetWindowLongW(Hwnd(form->sheet2), GWL_STYLE) & WS_VISIBLE);
+}
+
+TEST_F(BackendControls, LabelsTakeTheSizeOfTheirTextInTheFaceShownFromTheirPlace) {
+    struct Row {
+        TLabel* label;
+        int left, top;
+    };
+    const Row rows[] = {{form->hourLabel, 72, 28}, {form->title, 16, 16}, {form->addressLabel, 0, 98}};
+    for (const Row& row : rows) {
+        HWND h = Hwnd(row.label);
+        ASSERT_NE(h, nullptr);
+        std::wstring text = TextOf(h);
+        // The room the system gives the text in the label's own font.
+        HDC dc = GetDC(h);
+        HGDIOBJ was = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        ASSERT_TRUE(GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent));
+        SelectObject(dc, was);
+        ReleaseDC(h, dc);
+        RECT r = PlaceOf(h);
+        SCOPED_TRACE(::testing::Message() << row.label->Caption() << " needs " << extent.cx << "x" << extent.cy
+                                          << ", is at (" << r.left << "," << r.top << ")-(" << r.right << ","
+                                          << r.bottom << ")");
+        EXPECT_EQ(r.left, Scaled(row.left));
+        EXPECT_EQ(r.top, Scaled(row.top));
+        // All of it, and no more than the designed pixel it is rounded up to.
+        EXPECT_GE(r.right - r.left, extent.cx);
+        EXPECT_GE(r.bottom - r.top, extent.cy);
+        EXPECT_LT(r.right - r.left, extent.cx + Scaled(1) + 1);
+        EXPECT_LT(r.bottom - r.top, extent.cy + Scaled(1) + 1);
+    }
+    // The designed width was too narrow for the face that stands in here.
+    EXPECT_GT(form->addressLabel->Bounds().Width, 53);
+    // A label given a fixed size keeps it, whatever its text.
+    form->addressLabel->SetAutoSize(false);
+    form->addressLabel->SetBounds(0, 98, 53, 12);
+    form->addressLabel->SetCaption("Homepage and more");
+    EXPECT_TRUE(SameRect(PlaceOf(Hwnd(form->addressLabel)), ScaledRect(0, 98, 53, 12)));
+    form->addressLabel->SetAutoSize(true);
+    EXPECT_GT(PlaceOf(Hwnd(form->addressLabel)).right, Scaled(100));
 }
 
 TEST(BackendPages, APagesControlsAreMadeWhenItIsFirstShownInTabOrder) {
@@ -353,9 +393,14 @@ TEST(BackendPages, APagesControlsAreMadeWhenItIsFirstShownInTabOrder) {
               reinterpret_cast<HFONT>(SendMessageW(Hwnd(form->hour), WM_GETFONT, 0, 0)));
 
     // Siblings lie in tab order, those outside it after them: the dialog
-    // keys walk this order.
+    // keys walk this order. A label that its text made reach into a
+    // neighbour lies just above that neighbour, so the whole text shows.
     std::vector<HWND> expected;
-    for (TControl* c : form->sheet2->ControlsInTabOrder()) expected.push_back(Hwnd(c));
+    for (TControl* c : form->sheet2->ControlsInTabOrder())
+        if (c != form->addressLabel) expected.push_back(Hwnd(c));
+    RECT label = PlaceOf(Hwnd(form->addressLabel)), button = PlaceOf(Hwnd(form->address)), both;
+    ASSERT_TRUE(IntersectRect(&both, &label, &button)) << "the face here is no wider than the designed one";
+    expected.insert(std::find(expected.begin(), expected.end(), Hwnd(form->address)), Hwnd(form->addressLabel));
     std::vector<HWND> stacked;
     for (HWND h = GetWindow(Hwnd(form->sheet2), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) stacked.push_back(h);
     EXPECT_EQ(stacked, expected);

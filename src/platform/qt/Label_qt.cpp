@@ -3,7 +3,9 @@
 #include "Controls.h"
 #include "Peer_qt.h"
 #include "Text_qt.h"
+#include <QFontMetricsF>
 #include <QLabel>
+#include <cmath>
 
 namespace qtbackend {
 namespace {
@@ -20,6 +22,16 @@ public:
     }
 
     void ApplyText() override { static_cast<QLabel*>(widget_.data())->setText(Widen(label_.Caption())); }
+
+    bool MeasureText(const AnsiString& text, int& width, int& height) const override {
+        if (!widget_) return false;
+        // Designed pixels are Qt's own; the advance of the text as the label
+        // lays it out in its font, rounded up to whole pixels.
+        QFontMetricsF metrics(widget_->font(), widget_.data());
+        width = static_cast<int>(std::ceil(metrics.horizontalAdvance(Widen(text))));
+        height = static_cast<int>(std::ceil(metrics.height()));
+        return true;
+    }
 
     void ApplyFont() override {
         QtPeer::ApplyFont();

@@ -114,6 +114,9 @@ struct World {
     std::function<int(const MessageBoxCall&)> onMessageBox;  // takes precedence when set
     std::function<TMenuItem*(TPopupMenu&, const PopupCall&)> onPopup;
     std::function<void()> user;  // what the user does while the message loop runs
+    // How much room a line of text takes in a control's font. Unset, the sim
+    // cannot tell, and labels keep the size they were given.
+    std::function<bool(const TControl&, const AnsiString& text, int& width, int& height)> measureText;
 };
 
 World& world();

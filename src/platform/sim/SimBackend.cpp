@@ -17,6 +17,9 @@ SimPeer::SimPeer(TControl& control, THandle handle) : control_(control), handle_
     internals().windows[handle] = this;
 }
 SimPeer::~SimPeer() { internals().windows.erase(handle_); }
+bool SimPeer::MeasureText(const AnsiString& text, int& width, int& height) const {
+    return world().measureText && world().measureText(control_, text, width, height);
+}
 }  // namespace sim::detail
 
 namespace {

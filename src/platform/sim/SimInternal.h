@@ -26,6 +26,7 @@ public:
     ~SimPeer() override;
     void Changed(Prop what) override { pushes.push_back(what); }
     THandle Handle() const override { return handle_; }
+    bool MeasureText(const AnsiString& text, int& width, int& height) const override;
     TControl& Control() const { return control_; }
     std::vector<Prop> pushes;
 

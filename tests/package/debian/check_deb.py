@@ -8,7 +8,8 @@ root with Debian's modes; its control fields name it, its version, section,
 maintainer, homepage and a description; its dependencies are exactly the
 packages of the libraries the program needs (computed from the binary,
 not written by hand); the program is stripped and looks in no folder of
-the build; its text files are the sources'; lintian finds no error.
+the build; its text files are the sources'; lintian finds no error and
+no warning.
 """
 import argparse
 import os
@@ -70,6 +71,7 @@ def fields(deb, source, version, summary):
     extended = [line for line in description[1:] if line.strip() not in ("", ".")]
     check(len(extended) >= 2 and all(line.startswith(" ") for line in description[1:]),
           "an extended description under it, each line indented")
+    check(any("MIT licence" in line for line in extended), "the description names the licence")
     return field("Depends")
 
 
@@ -116,10 +118,10 @@ def program(deb, source, depends):
 
 
 def lintian(deb):
-    rc, said = run("lintian", "--fail-on", "error", "--display-info", deb)
+    rc, said = run("lintian", "--fail-on", "error,warning", "--display-info", deb)
     print(said.rstrip())
-    errors = [line for line in said.splitlines() if line.startswith("E:")]
-    check(rc == 0 and not errors, f"lintian reports no error: {errors}")
+    found = [line for line in said.splitlines() if line.startswith(("E:", "W:"))]
+    check(rc == 0 and not found, f"lintian reports no error and no warning: {found}")
 
 
 def main():

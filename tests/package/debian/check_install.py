@@ -82,7 +82,8 @@ def metainfo(base, source, version):
         texts = text_by_language(component.findall(what))
         check({"en", "ja"} <= set(texts) and all(texts.values()), f"{what} in English and Japanese: {sorted(texts)}")
         check(re.search(r"[\u3040-\u30ff\u4e00-\u9fff]", texts.get("ja", "")) is not None, f"the Japanese {what} is Japanese")
-    check(bool(component.findtext("metadata_license")) and bool(component.findtext("project_license")), "both licences are named")
+    check(bool(component.findtext("metadata_license")), "the metadata's licence is named")
+    check(component.findtext("project_license") == "MIT", f"the program's licence is MIT: {component.findtext('project_license')!r}")
     check(component.find("content_rating") is not None, "a content rating")
     releases = [r.get("version") for r in component.findall("releases/release")]
     check(releases[:1] == [version], f"the newest release is {version}: {releases}")
@@ -116,23 +117,49 @@ def icons(base, source):
               f"the {size} px icon is {layout.ICON_MAPS[size]}.txt x{factor}" + (f" (first wrong pixel {wrong[0]})" if wrong else ""))
 
 
+# What each manual page must tell, whatever its language: every file
+# Velmora reads or writes, the argument s, and the button that takes the
+# Startup entry away before the package goes.
+MANUAL_MENTIONS = ("$XDG_CONFIG_HOME/velmora/Velmora.ini", "~/.config/velmora/Velmora.ini",
+                   "$XDG_CONFIG_HOME/autostart/Velmora.desktop", "~/.config/autostart/Velmora.desktop",
+                   "rm ~/.config/autostart/Velmora.desktop", "/usr/share/velmora/Velmora.html",
+                   "ｽﾀｰﾄｱｯﾌﾟから削除", "apt remove velmora")
+
+
 def documents(base, source, version):
-    for installed, original in (("share/doc/velmora/changelog.gz", "res/linux/changelog"),
-                                ("share/man/man1/velmora.1.gz", "res/linux/velmora.1")):
-        with gzip.open(f"{base}/{installed}") as f, open(f"{source}/{original}", "rb") as g:
-            check(f.read() == g.read(), f"{installed} is {original}")
+    with gzip.open(f"{base}/share/doc/velmora/changelog.gz") as f, open(f"{source}/res/linux/changelog", "rb") as g:
+        check(f.read() == g.read(), "share/doc/velmora/changelog.gz is res/linux/changelog")
     rc, newest = run("dpkg-parsechangelog", "-l", f"{source}/res/linux/changelog", "-S", "Version")
     check(rc == 0 and newest.strip() == version, f"the change log's newest entry is {version}: {newest.strip()!r}")
-    with open(f"{source}/res/linux/velmora.1", encoding="utf-8") as f:
-        title = f.readline()
-    check(f'"Velmora {version}"' in title, f"the manual page is of {version}: {title.strip()}")
-    rc, said = run("env", "LC_ALL=C.UTF-8", "MANWIDTH=80", "man", "--warnings", "-E", "UTF-8", "-l",
-                   f"{base}/share/man/man1/velmora.1.gz")
-    problems = [line for line in said.splitlines() if "warning" in line or "error" in line]
-    check(rc == 0 and not problems, f"man formats the page without a warning: {problems}")
+    for installed, original in layout.MANUAL_PAGES.items():
+        with gzip.open(f"{base}/{installed}") as f, open(f"{source}/res/linux/{original}", "rb") as g:
+            check(f.read() == g.read(), f"{installed} is res/linux/{original}")
+        with open(f"{source}/res/linux/{original}", encoding="utf-8") as f:
+            title = f.readline()
+        check(f'"Velmora {version}"' in title, f"{original} is of {version}: {title.strip()}")
+        rc, said = run("env", "LC_ALL=C.UTF-8", "MANWIDTH=80", "man", "--warnings", "-E", "UTF-8", "-l",
+                       f"{base}/{installed}")
+        problems = [line for line in said.splitlines() if "warning" in line or "error" in line]
+        check(rc == 0 and not problems, f"man formats {installed} without a warning: {problems}")
+        # As read, with the formatting's hyphens and breaks undone.
+        shown = re.sub(r"\s+", " ", said.replace("\u2010", "-"))
+        missing = [m for m in MANUAL_MENTIONS if m not in shown]
+        check(not missing, f"{installed} names every file, the s argument and how to leave no entry: missing {missing}")
+        check(re.search(r"^\s+s\s{2,}\S", said, re.M) is not None, f"{installed} tells what s does")
+    japanese = run("env", "LC_ALL=C.UTF-8", "man", "-E", "UTF-8", "-l", f"{base}/share/man/ja/man1/velmora.1.gz")[1]
+    check(len(re.findall(r"[\u3040-\u30ff]", japanese)) > 200, "the page under ja/ is in Japanese")
     with open(f"{base}/share/doc/velmora/copyright", encoding="utf-8") as f:
-        check(f.readline().startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"),
-              "the copyright file is in Debian's machine-readable form")
+        copyright = f.read()
+    check(copyright.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"),
+          "the copyright file is in Debian's machine-readable form")
+    with open(f"{source}/LICENSE", encoding="utf-8") as f:
+        licence = f.read()
+    holder = re.search(r"^Copyright \(c\) (.+)$", licence, re.M)
+    check("Copyright: " + (holder.group(1) if holder else "?") in copyright and "\nLicense: MIT\n" in copyright,
+          f"the copyright file names LICENSE's holder and the MIT licence")
+    # The licence's own words, as the copyright file indents them.
+    words = " ".join(licence.split("Permission is hereby granted", 1)[-1].split())
+    check(words in " ".join(copyright.replace("\n .\n", "\n").split()), "the copyright file carries LICENSE's text")
 
 
 def main():

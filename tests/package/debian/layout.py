@@ -7,6 +7,8 @@ APP_ID = "jp.example.velmora"
 ICON_SIZES = (16, 32, 48, 256)
 # The pixel map each icon size is made from.
 ICON_MAPS = {16: "app-16", 32: "app-32", 48: "app-16", 256: "app-32"}
+# Each manual page as installed, and its source in res/linux.
+MANUAL_PAGES = {"share/man/man1/velmora.1.gz": "velmora.1", "share/man/ja/man1/velmora.1.gz": "velmora.ja.1"}
 
 FILES = {
     "bin/velmora": 0o755,
@@ -14,6 +16,7 @@ FILES = {
     f"share/applications/{APP_ID}.desktop": 0o644,
     f"share/metainfo/{APP_ID}.metainfo.xml": 0o644,
     "share/man/man1/velmora.1.gz": 0o644,
+    "share/man/ja/man1/velmora.1.gz": 0o644,
     "share/doc/velmora/copyright": 0o644,
     "share/doc/velmora/changelog.gz": 0o644,
 }

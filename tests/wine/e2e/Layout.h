@@ -36,9 +36,12 @@ bool IsGroupFrame(HWND hwnd);
 
 // The font Velmora gives the control, made here in the driver the same way.
 HFONT MakeDesignedFont(const DesignedControl& row);
-// How wide a label's text is in that font, up to its last letter's ink,
-// and how wide the label is.
-bool MeasureText(HWND label, const DesignedControl& row, int& textWidth, int& labelWidth);
+// The room a label's text takes in that font: its advance and line height,
+// and how far its ink reaches (up to the last letter's right edge).
+struct TextRoom {
+    int width, height, ink;
+};
+bool MeasureText(HWND label, const DesignedControl& row, TextRoom& room);
 // Whether the label on screen shows its text as that font draws it; HOW
 // says how many pixels differ.
 bool DrawnInDesignedFont(HWND label, const DesignedControl& row, std::wstring& how);

@@ -89,7 +89,7 @@ HFONT MakeDesignedFont(const DesignedControl& row) {
                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Designed(font.Name.c_str()).c_str());
 }
 
-bool MeasureText(HWND label, const DesignedControl& row, int& textWidth, int& labelWidth) {
+bool MeasureText(HWND label, const DesignedControl& row, TextRoom& room) {
     if (!label) return false;
     std::wstring text = TextOf(label);
     HFONT font = MakeDesignedFont(row);
@@ -98,19 +98,18 @@ bool MeasureText(HWND label, const DesignedControl& row, int& textWidth, int& la
     HGDIOBJ old = SelectObject(dc, font);
     RECT needed{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    room.width = needed.right - needed.left;
+    room.height = needed.bottom - needed.top;
     // Up to the last letter's ink: the blank after it is no loss when clipped.
     GLYPHMETRICS glyph{};
     const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    room.ink = room.width;
     if (!text.empty() &&
         GetGlyphOutlineW(dc, text.back(), GGO_METRICS, &glyph, 0, nullptr, &identity) != GDI_ERROR)
-        needed.right += glyph.gmptGlyphOrigin.x + static_cast<int>(glyph.gmBlackBoxX) - glyph.gmCellIncX;
+        room.ink += glyph.gmptGlyphOrigin.x + static_cast<int>(glyph.gmBlackBoxX) - glyph.gmCellIncX;
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(font);
-    RECT client{};
-    GetClientRect(label, &client);
-    textWidth = needed.right - needed.left;
-    labelWidth = client.right;
     return true;
 }
 

@@ -16,14 +16,25 @@ using namespace e2e;
 
 namespace {
 
-// The About page's two short Latin labels were sized for the designer's
-// Japanese font, whose Latin letters run narrower than those of the font
-// Wine substitutes for it; on Windows they fit. They keep their designed
-// place rather than growing under their neighbours.
-bool SubstituteFontRunsWide(const char* name) {
-    return std::strcmp(name, "Label6") == 0 || std::strcmp(name, "Label7") == 0;
+// A label sized to its text reaches into a neighbour the design kept clear
+// of it when the face that stands in for the designed one runs wider (the
+// About page's "Homepage" before its address button). The neighbour stays
+// where it was designed, the label is drawn over it; that is noted, not
+// failed. The neighbour's name; empty when there is none.
+std::wstring NeighbourReached(const LiveControl& label, const std::vector<LiveControl>& live) {
+    if (label.row->kind != ControlKind::Label || !label.hwnd) return L"";
+    const DesignedControl& r = *label.row;
+    RECT designed{r.left, r.top, r.left + r.width, r.top + r.height}, shown = WindowRect(label.hwnd), both;
+    for (const LiveControl& other : live) {
+        if (&other == &label || !other.hwnd || other.container != label.container) continue;
+        const DesignedControl& o = *other.row;
+        RECT theirs{o.left, o.top, o.left + o.width, o.top + o.height};
+        if (IntersectRect(&both, &designed, &theirs)) continue;
+        RECT at = WindowRect(other.hwnd);
+        if (IntersectRect(&both, &shown, &at)) return Designed(o.name);
+    }
+    return L"";
 }
-
 
 // ---- helpers ----
 
@@ -937,17 +948,16 @@ void Window() {
             if (Designed(row.name) == e[0]) expected = e[1];
         bool hasText = row.kind != ControlKind::UpDown && row.kind != ControlKind::PageControl;
         if (hasText && text != expected) wrong.push_back(L"text " + Quoted(text) + L", expected " + Quoted(expected));
-        // A label shows its whole text: nothing cut off at its right edge.
-        int textWidth = 0, labelWidth = 0;
-        if (row.kind == ControlKind::Label) {
-            if (!MeasureText(c.hwnd, row, textWidth, labelWidth))
-                wrong.push_back(L"text not measured");
-            else if (textWidth > labelWidth + 1 && !SubstituteFontRunsWide(row.name))  // a pixel of an edge is not seen
-                wrong.push_back(Fmt(L"text cut off: it needs %d px, the label is %d px wide", textWidth, labelWidth));
-            else if (textWidth > labelWidth + 1)
-                Log(Fmt(L"note: %ls keeps its designed width: Wine's substitute font needs %d px, the label is %d px",
-                        name.c_str(), textWidth, labelWidth));
-        }
+        // A label takes the size of its text from its designed left and top,
+        // rounded up to whole designed pixels, and shows all of it.
+        TextRoom room{};
+        bool measured = row.kind == ControlKind::Label && MeasureText(c.hwnd, row, room);
+        if (row.kind == ControlKind::Label && !measured) wrong.push_back(L"text not measured");
+        RECT client{};
+        GetClientRect(c.hwnd, &client);
+        if (measured && room.ink > client.right)
+            wrong.push_back(Fmt(L"text cut off: it needs %d px, the label is %ld px wide", room.ink, client.right));
+        auto covers = [&](long actual, int needed) { return actual >= needed && actual <= needed + scaled(1) + 1; };
 
         bool enabledWanted = !(std::strcmp(row.name, "ExitTimer") == 0 || std::strcmp(row.name, "Label3") == 0);
         bool enabled = IsWindowEnabled(c.hwnd) != FALSE;
@@ -955,11 +965,13 @@ void Window() {
 
         RECT r = PlaceIn(c.hwnd, c.container);
         long w = r.right - r.left, h = r.bottom - r.top;
-        if (!fits(r.left, row.left) || !fits(r.top, row.top) || !fits(w, row.width) || !fits(h, row.height))
+        bool sized = measured ? covers(w, room.width) && covers(h, room.height) : fits(w, row.width) && fits(h, row.height);
+        if (!fits(r.left, row.left) || !fits(r.top, row.top) || !sized)
             wrong.push_back(Fmt(L"at %ld,%ld %ldx%ld in its parent, designed %d,%d %dx%d", r.left, r.top, w, h,
                                 row.left, row.top, row.width, row.height) +
                             (dpi == 96 ? L"" : Fmt(L" = %d,%d %dx%d here", scaled(row.left), scaled(row.top),
-                                                   scaled(row.width), scaled(row.height))));
+                                                   scaled(row.width), scaled(row.height))) +
+                            (measured ? Fmt(L", its text %dx%d", room.width, room.height) : L""));
         std::wstring summary = name + (hasText ? L" " + Quoted(text) : L"") + (enabled ? L" enabled" : L" disabled") +
                                Fmt(L" at %ld,%ld %ldx%ld", r.left, r.top, w, h);
         std::wstring problems;
@@ -979,9 +991,14 @@ void Window() {
             if (IntersectRect(&both, &a, &b)) continue;
             a = WindowRect(live[i].hwnd);
             b = WindowRect(live[j].hwnd);
-            if (IntersectRect(&both, &a, &b))
-                overlaps += L" " + Designed(live[i].row->name) + L"/" + Designed(live[j].row->name) +
-                            Fmt(L" (%ldx%ld)", both.right - both.left, both.bottom - both.top);
+            if (!IntersectRect(&both, &a, &b)) continue;
+            std::wstring pair = Designed(live[i].row->name) + L"/" + Designed(live[j].row->name) +
+                                Fmt(L" (%ldx%ld)", both.right - both.left, both.bottom - both.top);
+            if (NeighbourReached(live[i], live) == Designed(live[j].row->name) ||
+                NeighbourReached(live[j], live) == Designed(live[i].row->name))
+                Log(L"note: a label sized to its text reaches into its neighbour: " + pair);
+            else
+                overlaps += L" " + pair;
         }
     Expect(overlaps.empty(), overlaps.empty() ? std::wstring(L"no control overlaps a neighbour")
                                               : L"controls overlapping:" + overlaps);
