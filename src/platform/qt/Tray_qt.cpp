@@ -13,6 +13,7 @@
 #include "services/Shell.h"
 #include <QBuffer>
 #include <QImageReader>
+#include <QPointer>
 #include <QTimer>
 #include <cstring>
 #include <functional>
@@ -123,7 +124,7 @@ sys::Result sys::Shell_NotifyIcon(unsigned message, const TNotifyIconData& data)
 // click on a balloon would.
 namespace {
 Callback noticeFrom;
-qtbackend::DesktopNotice* notices = nullptr;  // the application's: it ends with it
+QPointer<qtbackend::DesktopNotice> notices;  // the application's: it ends with it
 
 void NoticeChosen() {
     const Callback target = noticeFrom;
