@@ -1,6 +1,7 @@
 #include "ProfileText.h"
 #include "services/Text.h"
 #include <algorithm>
+#include <cstring>
 
 namespace profile {
 namespace {
@@ -44,26 +45,64 @@ void PutUnits(const Units& units, bool littleEndian, std::string& out) {
     }
 }
 
+bool StartsWith(const std::string& bytes, const char* mark) { return bytes.compare(0, std::strlen(mark), mark) == 0; }
+
+// UTF-16 in little-endian order without its mark: the first line, up to and
+// including its line end, is characters below 0x100 other than zero, each
+// followed by a zero byte. A file in code page 932 never holds a zero byte.
+bool LooksLikeUtf16Le(const std::string& bytes) {
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        if (bytes[i] == '\0' || bytes[i + 1] != '\0') return false;
+        if (bytes[i] == '\r' || bytes[i] == '\n') return true;
+    }
+    return i > 0;
+}
+
+// UTF-16 that does not show itself so: zero bytes at a quarter or more of
+// the even places, or of the odd ones (where text in either byte order
+// keeps the high byte of its ASCII characters), and at least four of them.
+// Text with a stray zero byte, or a binary file, is far from that.
+bool LooksLikeUnshownUtf16(const std::string& bytes) {
+    std::size_t zeros[2] = {0, 0};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\0') ++zeros[i % 2];
+    const std::size_t places[2] = {(bytes.size() + 1) / 2, bytes.size() / 2};
+    for (int half = 0; half < 2; ++half)
+        if (zeros[half] >= 4 && zeros[half] * 4 >= places[half]) return true;
+    return false;
+}
+
 }  // namespace
 
 FileText::FileText(const std::string& bytes) {
-    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
-        ReadUtf16(bytes);
-        return;
+    if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
+        mark_ = bytes.substr(0, 2);
+        ReadUtf16(bytes, 2, bytes[0] == '\xFF');
+    } else if (LooksLikeUtf16Le(bytes)) {
+        ReadUtf16(bytes, 0, true);
+    } else if (LooksLikeUnshownUtf16(bytes)) {
+        // Not text we know how to keep: seen as empty, and given back only as it is.
+        foreign_ = true;
+        raw_ = bytes;
+    } else if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+        // The UTF-8 mark is no part of the first line, and goes back first.
+        mark_ = bytes.substr(0, 3);
+        text_ = bytes.substr(3);
+    } else {
+        text_ = bytes;
     }
-    text_ = bytes;
 }
 
-void FileText::ReadUtf16(const std::string& bytes) {
-    const bool le = bytes[0] == '\xFF';
+void FileText::ReadUtf16(const std::string& bytes, std::size_t from, bool le) {
     encoding_ = le ? Encoding::Utf16Le : Encoding::Utf16Be;
-    Units units((bytes.size() - 2) / 2, u'\0');
+    Units units((bytes.size() - from) / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i) {
-        auto lo = static_cast<unsigned char>(bytes[2 + 2 * i + (le ? 0 : 1)]);
-        auto hi = static_cast<unsigned char>(bytes[2 + 2 * i + (le ? 1 : 0)]);
+        auto lo = static_cast<unsigned char>(bytes[from + 2 * i + (le ? 0 : 1)]);
+        auto hi = static_cast<unsigned char>(bytes[from + 2 * i + (le ? 1 : 0)]);
         units[i] = static_cast<char16_t>(lo | (hi << 8));
     }
-    if ((bytes.size() - 2) % 2) tail_ = bytes.substr(bytes.size() - 1);
+    if ((bytes.size() - from) % 2) tail_ = bytes.substr(bytes.size() - 1);
 
     // Whole stretches of lines at a time: most files convert in one go, and
     // one line without a code page 932 form costs a few halvings.
@@ -96,6 +135,7 @@ void FileText::ReadUtf16(const std::string& bytes) {
 }
 
 void FileText::Apply(const Change& change) {
+    changed_ = true;
     const std::size_t from = change.at, to = change.at + change.removed;
     if (encoding_ != Encoding::Bytes) {
         // The pieces the change reaches into become one piece made anew;
@@ -126,12 +166,17 @@ void FileText::Apply(const Change& change) {
 
 bool FileText::Bytes(std::string& bytes) const {
     bytes.clear();
+    if (foreign_) {
+        if (changed_) return false;
+        bytes = raw_;
+        return true;
+    }
+    bytes = mark_;
     if (encoding_ == Encoding::Bytes) {
-        bytes = text_;
+        bytes += text_;
         return true;
     }
     const bool le = encoding_ == Encoding::Utf16Le;
-    bytes = le ? "\xFF\xFE" : "\xFE\xFF";
     std::size_t pos = 0;
     for (const Piece& piece : pieces_) {
         if (piece.kept) {
