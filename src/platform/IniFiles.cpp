@@ -14,7 +14,7 @@ TIniFile::TIniFile(AnsiString fileName) : fileName_(std::move(fileName)) {
         text_ = profile::FileText(bytes);
         if (text_.Foreign()) {
             unreadable_ = true;
-            readFailure_ = "バイト順マークのない UTF-16 のファイルと見られます。";
+            readFailure_ = "先頭の行に 0 のバイトがあり、テキストとして読めません。";
         }
     } else if (!read.missing) {
         // There but refused: told by the caller, and never replaced.

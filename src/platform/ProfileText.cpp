@@ -59,17 +59,14 @@ bool LooksLikeUtf16Le(const std::string& bytes) {
     return i > 0;
 }
 
-// UTF-16 that does not show itself so: zero bytes at a quarter or more of
-// the even places, or of the odd ones (where text in either byte order
-// keeps the high byte of its ASCII characters), and at least four of them.
-// Text with a stray zero byte, or a binary file, is far from that.
-bool LooksLikeUnshownUtf16(const std::string& bytes) {
-    std::size_t zeros[2] = {0, 0};
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\0') ++zeros[i % 2];
-    const std::size_t places[2] = {(bytes.size() + 1) / 2, bytes.size() / 2};
-    for (int half = 0; half < 2; ++half)
-        if (zeros[half] >= 4 && zeros[half] * 4 >= places[half]) return true;
+// A zero byte before the first line end: no text in code page 932 has one,
+// UTF-16 in either byte order whose first line does not show it has one.
+// The first line is one that no change of ours touches.
+bool ZeroInFirstLine(const std::string& bytes) {
+    for (char c : bytes) {
+        if (c == '\0') return true;
+        if (c == '\r' || c == '\n') return false;
+    }
     return false;
 }
 
@@ -81,7 +78,7 @@ FileText::FileText(const std::string& bytes) {
         ReadUtf16(bytes, 2, bytes[0] == '\xFF');
     } else if (LooksLikeUtf16Le(bytes)) {
         ReadUtf16(bytes, 0, true);
-    } else if (LooksLikeUnshownUtf16(bytes)) {
+    } else if (ZeroInFirstLine(bytes)) {
         // Not text we know how to keep: seen as empty, and given back only as it is.
         foreign_ = true;
         raw_ = bytes;

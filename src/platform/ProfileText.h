@@ -10,10 +10,10 @@
 // name the program uses. Every line a change does not touch goes back with
 // the bytes it had; so does a last odd byte, and the mark, or its absence.
 // A file that starts with the UTF-8 mark is seen as its bytes after the mark,
-// which goes back first. Any other file with zero bytes at a quarter of its
-// even or odd places (UTF-16 whose first line does not show it) is
+// which goes back first. Any other file with a zero byte in its first line
+// (UTF-16 whose first line does not show it, a file that is no text) is
 // Foreign(): seen as empty, and never given back changed. Every other file
-// is seen as its bytes.
+// is seen as its bytes, zero bytes in later lines and all.
 #pragma once
 #include "ProfileFile.h"
 #include <string>

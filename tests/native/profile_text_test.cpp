@@ -45,7 +45,7 @@ TEST(FileText, WhatIsSeenAndWhatComesBackUntouched) {
         {"UTF-16 without the mark, shown by its first line", Utf16(u"[Time]\r\n時=5\r\n", true, false),
          "[Time]\r\n時=5\r\n"},
         {"the first line alone, without its line end", Utf16(u"k=1", true, false), "k=1"},
-        {"stray zero bytes in text are bytes", std::string("a=\0\0\r\n\0b\0", 8), std::string("a=\0\0\r\n\0b\0", 8)},
+        {"zero bytes after the first line are bytes", std::string("a=1\r\n\0b\0", 8), std::string("a=1\r\n\0b\0", 8)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

@@ -8,6 +8,10 @@
 
 namespace {
 
+// What the box at the start says, after the file's name and the reason.
+const char* const kStartsWithDefaults =
+    "\n既定の設定で始めます。設定を変えるか、設定終了か再設定をするまで、このファイルには書き込みません。";
+
 class SettingsFile : public ProgramTest {
 protected:
     static constexpr const char* kDefaults =
@@ -306,17 +310,34 @@ TEST_F(SettingsFile, HugeJunkFileStillFindsTheKeysAfterIt) {
     EXPECT_NE(saved.find("[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n", junk.size()), std::string::npos);
 }
 
-TEST_F(SettingsFile, BinaryFileWithNulsGivesDefaultsAndKeepsItsBytes) {
+// A file that is no text: with a zero byte in its first line it is told at
+// the start and left alone; with zero bytes only further on, its bytes stay
+// and the six values go after them.
+TEST_F(SettingsFile, BinaryFilesGiveDefaultsAndKeepTheirBytes) {
     std::string binary;
     for (int round = 0; round < 4; ++round)
         for (int b = 0; b < 256; ++b) binary += static_cast<char>(b);
-    WriteSettings(binary);
-    int code = -1;
-    Loaded l = StartAndQuit(&code);
-    EXPECT_EQ(code, 0);
-    ExpectDefaults(l, "binary");
-    EXPECT_TRUE(W().messageBoxes.empty());
-    EXPECT_EQ(Settings(), binary + "\r\n" + kDefaults);
+    const std::string zeroLater = binary.substr(1) + binary.substr(0, 1);
+    for (const std::string& file : {binary, zeroLater}) {
+        const bool zeroFirst = file[0] == '\0';
+        SCOPED_TRACE(zeroFirst ? "zero in the first line" : "zero bytes later");
+        sim::Reset();
+        WriteSettings(file);
+        int code = -1;
+        Loaded l = StartAndQuit(&code);
+        EXPECT_EQ(code, 0);
+        ExpectDefaults(l, "binary");
+        if (zeroFirst) {
+            ASSERT_EQ(W().messageBoxes.size(), 1u);
+            EXPECT_EQ(W().messageBoxes[0].text, harness::SettingsPath() + " を読み込めません。\n" +
+                                                    "先頭の行に 0 のバイトがあり、テキストとして読めません。" +
+                                                    kStartsWithDefaults);
+            EXPECT_EQ(Settings(), file);
+        } else {
+            EXPECT_TRUE(W().messageBoxes.empty());
+            EXPECT_EQ(Settings(), file + "\r\n" + kDefaults);
+        }
+    }
 }
 
 TEST_F(SettingsFile, LineEndsAndMissingFinalNewline) {
@@ -471,10 +492,6 @@ TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileAndNothingElse) {
 
 // ---- A file that cannot be read ----
 
-// What the box at the start says, after the file's name and the reason.
-const char* const kStartsWithDefaults =
-    "\n既定の設定で始めます。設定を変えるか、設定終了か再設定をするまで、このファイルには書き込みません。";
-
 // The box that tells the person their choice took the place of what could not be read.
 AnsiString ReplacedText() {
     return "起動時に読み込めなかった " + harness::SettingsPath() + " の設定を、いまの設定で置き換えました。";
@@ -528,12 +545,12 @@ TEST_F(SettingsFile, UnreadableFileIsToldAtStartAndKeptUnlessTheUserChose) {
          changeAnOption, false, before, WriteFailureText("システム エラー 32")},
         {"larger than 16 MiB, an option changed", huge, 0, "ファイルが 16 MB を超えています。", changeAnOption, false,
          huge, WriteFailureText("ファイルが 16 MB を超えています。")},
-        {"UTF-16 its first line does not show, armed", unshown, 0, "バイト順マークのない UTF-16 のファイルと見られます。",
+        {"UTF-16 its first line does not show, armed", unshown, 0, "先頭の行に 0 のバイトがあり、テキストとして読めません。",
          [] {
              Arm();
              Form1->Exit1->Click();
          },
-         false, unshown, WriteFailureText("バイト順マークのない UTF-16 のファイルと見られます。")},
+         false, unshown, WriteFailureText("先頭の行に 0 のバイトがあり、テキストとして読めません。")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
