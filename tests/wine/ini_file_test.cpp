@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,20 @@ TEST_F(IniFile, ALeftoverOfAnEarlierWriteIsTakenOver) {
     EXPECT_EQ(ReadBytes(path), "[Time]\r\nhour=5\r\n");
     EXPECT_EQ(Attributes(path) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
     EXPECT_EQ(FolderEntries(), std::vector<AnsiString>{"Velmora.ini"});
+}
+
+// Velmora.ini a symbolic link to a file in another folder (made on the host
+// by the script that runs this case, which then checks that the link
+// stays): the write goes to the file it names.
+TEST_F(IniFile, ThroughALinkTheFileItNamesIsWritten) {
+    const char* linked = std::getenv("VELMORA_LINKED_SETTINGS");
+    if (!linked) GTEST_SKIP() << "run by the test ini_file.link, which makes the link on the host";
+    TIniFile ini(linked);
+    EXPECT_FALSE(ini.Unreadable());
+    EXPECT_EQ(ini.ReadInteger("Time", "hour", 23), 5);
+    ini.WriteInteger("Time", "hour", 7);
+    EXPECT_EQ(UpdateFailure(ini), "<none>");
+    EXPECT_EQ(TIniFile(linked).ReadInteger("Time", "hour", 23), 7);
 }
 
 // A UTF-16 file takes the six values in UTF-16; every other line keeps its

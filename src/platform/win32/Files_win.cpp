@@ -61,6 +61,28 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
     return true;
 }
 
+// The file a path leads to: through a symbolic link (or, under Wine, a
+// link of the host's) to the file it names; the path itself where it leads
+// nowhere yet or the system cannot say.
+win32::WideString FinalPath(const win32::WideString& path) {
+    using GetFinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+    static const auto get = reinterpret_cast<GetFinalPath>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+    if (!get) return path;
+    // No access asked: opened so, it disturbs no one, whatever they share.
+    HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return path;
+    wchar_t buffer[MAX_PATH * 4];
+    const DWORD n = get(file, buffer, sizeof buffer / sizeof buffer[0], 0);
+    ::CloseHandle(file);
+    if (n == 0 || n >= sizeof buffer / sizeof buffer[0]) return path;
+    win32::WideString final(buffer, n);
+    if (final.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\" + final.substr(7);
+    if (final.compare(0, 4, L"\\\\?\\") == 0) return final.substr(4);
+    return final;
+}
+
 // Another program has the file (or the new one beside it) open in a way
 // that keeps it from being moved or made: it may let go in a moment.
 bool Busy(DWORD error) {
@@ -83,7 +105,7 @@ DWORD Patiently(DWORD since, std::uint32_t patienceMs, Step step) {
 
 sys::Result sys::ReplaceWholeFile(const AnsiString& path, const std::string& bytes, std::uint32_t patienceMs) {
     const DWORD since = ::GetTickCount();
-    const win32::WideString target = win32::Widen(path);
+    const win32::WideString target = FinalPath(win32::Widen(path));
     const DWORD old = ::GetFileAttributesW(target.c_str());
     // What the system would refuse to open for writing is not replaced either.
     if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
