@@ -83,6 +83,31 @@ win32::WideString FinalPath(const win32::WideString& path) {
     return final;
 }
 
+// New files an earlier version of the program named after its process
+// ("<file>.<hex>-<digits>.tmp") and left behind when it was cut short.
+void RemoveEarlierLeftovers(const win32::WideString& target) {
+    const std::size_t slash = target.find_last_of(L"\\/");
+    const win32::WideString folder = target.substr(0, slash == win32::WideString::npos ? 0 : slash + 1);
+    const win32::WideString name = target.substr(folder.size()) + L".";
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((target + L".*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const win32::WideString entry = found.cFileName;
+        if (entry.size() <= name.size() + 4 || _wcsnicmp(entry.c_str(), name.c_str(), name.size()) != 0) continue;
+        const win32::WideString middle = entry.substr(name.size(), entry.size() - name.size() - 4);
+        const std::size_t dash = middle.find(L'-');
+        if (dash == 0 || dash == win32::WideString::npos || dash + 1 == middle.size() ||
+            middle.find_first_not_of(L"0123456789abcdef") < dash ||
+            middle.find_first_not_of(L"0123456789", dash + 1) != win32::WideString::npos)
+            continue;
+        const win32::WideString leftover = folder + entry;
+        ::SetFileAttributesW(leftover.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(leftover.c_str());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+}
+
 // Another program has the file (or the new one beside it) open in a way
 // that keeps it from being moved or made: it may let go in a moment.
 bool Busy(DWORD error) {
@@ -140,7 +165,10 @@ sys::Result sys::ReplaceWholeFile(const AnsiString& path, const std::string& byt
         error = Patiently(since, patienceMs, [&] {
             return ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
         });
-        if (error == ERROR_SUCCESS) return Success();
+        if (error == ERROR_SUCCESS) {
+            RemoveEarlierLeftovers(target);
+            return Success();
+        }
     }
     ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileW(temp.c_str());
