@@ -59,9 +59,12 @@ protected:
         EXPECT_FALSE(l.tray) << what;
     }
 
-    // The box a failed write shows: the file, then the reason.
+    // The box a failed write shows: the file, then the reason with a full
+    // stop, unless it ends in the Japanese one.
     static AnsiString WriteFailureText(const AnsiString& reason = "システム エラー 5") {
-        return harness::SettingsPath() + " に書き込めません。\n" + reason + ".";
+        const AnsiString stop = "。";
+        const bool stopped = reason.size() >= stop.size() && reason.compare(reason.size() - stop.size(), stop.size(), stop) == 0;
+        return harness::SettingsPath() + " に書き込めません。\n" + reason + (stopped ? "" : ".");
     }
 };
 
