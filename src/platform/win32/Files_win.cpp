@@ -108,21 +108,22 @@ void RemoveEarlierLeftovers(const win32::WideString& target) {
     ::FindClose(search);
 }
 
-// Another program has the file (or the new one beside it) open in a way
-// that keeps it from being moved or made: it may let go in a moment.
-bool Busy(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
-}
+// Another program has the file open in a way that keeps it from being made
+// (the new file: another write of ours under way) or moved over (the old
+// file: a reader holding it, which the move is refused for as access).
+bool Busy(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+bool BusyOrHeld(DWORD error) { return Busy(error) || error == ERROR_ACCESS_DENIED; }
 
-// Runs the step until it succeeds, fails for another reason or patienceMs
-// have passed since `since`; the error of its last try, ERROR_SUCCESS when done.
+// Runs the step until it succeeds, fails for a reason `waitFor` does not
+// take, or patienceMs have passed since `since`; the error of its last try,
+// ERROR_SUCCESS when done.
 template <class Step>
-DWORD Patiently(DWORD since, std::uint32_t patienceMs, Step step) {
+DWORD Patiently(DWORD since, std::uint32_t patienceMs, bool (*waitFor)(DWORD), Step step) {
     for (;;) {
         if (step()) return ERROR_SUCCESS;
         const DWORD error = ::GetLastError();
         const DWORD waited = ::GetTickCount() - since;
-        if (!Busy(error) || waited >= patienceMs) return error;
+        if (!waitFor(error) || waited >= patienceMs) return error;
         ::Sleep(std::min<DWORD>(50, patienceMs - waited));
     }
 }
@@ -148,7 +149,7 @@ sys::Result sys::ReplaceWholeFile(const AnsiString& path, const std::string& byt
     // A leftover may carry attributes that would keep it from being made anew.
     ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
     HANDLE file = INVALID_HANDLE_VALUE;
-    DWORD error = Patiently(since, patienceMs, [&] {
+    DWORD error = Patiently(since, patienceMs, Busy, [&] {
         file = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         return file != INVALID_HANDLE_VALUE;
     });
@@ -162,7 +163,7 @@ sys::Result sys::ReplaceWholeFile(const AnsiString& path, const std::string& byt
         error = ::GetLastError();
     }
     if (written) {
-        error = Patiently(since, patienceMs, [&] {
+        error = Patiently(since, patienceMs, BusyOrHeld, [&] {
             return ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
         });
         if (error == ERROR_SUCCESS) {
