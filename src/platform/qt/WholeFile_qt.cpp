@@ -57,7 +57,9 @@ bool Fill(int fd, mode_t mode, const struct stat* old, const std::string& text) 
     if (old) {
         // The old file's owner where the system lets us, else at least its
         // group; then its mode, which the umask cut at the open.
-        if (::fchown(fd, old->st_uid, old->st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+            // Neither: the new file is the user's own, as any file they make.
+        }
         ::fchmod(fd, mode);
     }
     return WriteAll(fd, text) && ::fsync(fd) == 0;
