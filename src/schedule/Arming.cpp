@@ -33,7 +33,7 @@ void TForm1::BitBtn1Click(TObject*) {
     minute_mark::TakeFreshMark();
     Timer1->SetEnabled(true);
     shutdownNoticeGiven_ = false;
-    armedOnce_ = true;
+    personChose_ = true;
     reset->Enabled = true;
     Hide();
     sys::ShowWindow(Application->Handle(), win::SW_HIDE);
@@ -47,6 +47,7 @@ void TForm1::resetClick(TObject*) {
     // A request still under way is no longer ours: its answer goes untold.
     shutdownWanted_ = false;
     Timer1->SetEnabled(false);
+    personChose_ = true;
     reset->Enabled = false;
     ExitMinutes = RestMinutes;
     ExitTimer->SetText(IntToStr(RestMinutes));
