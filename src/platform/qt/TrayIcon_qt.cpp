@@ -40,10 +40,15 @@ TrayIcon::TrayIcon(const QIcon& icon, const QString& tip, PressHandler onPress, 
                 [this](const QString&, const QString&, const QString& newOwner) { Place(!newOwner.isEmpty()); });
         bus_.connect(kWatcher, kWatcherPath, kWatcher, "StatusNotifierHostRegistered", this, SLOT(HostRegistered()));
     }
-    // An XEmbed tray that comes up later announces itself on the X server.
-    xembedWatch_ = std::make_unique<XEmbedTrayWatch>([this] {
-        if (shown_ == Shown::Fallback) Place(false);
-    });
+    // An XEmbed tray that comes up later announces itself on the X server;
+    // one that goes leaves the stand-in in its place, never nothing.
+    xembedWatch_ = std::make_unique<XEmbedTrayWatch>(
+        [this] {
+            if (shown_ == Shown::Fallback) Place(false);
+        },
+        [this] {
+            if (shown_ == Shown::XEmbed) Place(false);
+        });
 }
 
 TrayIcon::~TrayIcon() {
