@@ -1,4 +1,5 @@
 #include "TrayIcon_qt.h"
+#include <QAbstractEventDispatcher>
 #include <QCursor>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -93,7 +94,20 @@ void TrayIcon::SetMenu(const std::vector<TrayMenuEntry>& entries) {
 
 void TrayIcon::SetMenuSource(MenuSource source) {
     menuSource_ = std::move(source);
-    if (menuSource_) SetMenu(menuSource_());
+    if (!menuSource_) return;
+    SetMenu(menuSource_());
+    // A host that draws what it was last told (and never asks before it
+    // draws) must be told each change: the program changes its entries only
+    // while it runs, so before its loop sleeps again they are compared and a
+    // change is sent. No wake of its own.
+    if (!refreshing_) {
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance()) {
+            refreshing_ = true;
+            connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                if (menu_ && menuSource_) SetMenu(menuSource_());
+            });
+        }
+    }
 }
 
 void TrayIcon::FillMenu() {
