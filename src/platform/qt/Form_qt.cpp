@@ -1,14 +1,13 @@
 // The form: a top-level window of fixed size, without caption buttons
 // unless it asks for a system menu. A close from the window manager is the
 // close message, which the portable form decides on.
+#include "FixedSize_qt.h"
 #include "Forms.h"
 #include "Keys_qt.h"
 #include "Peer_qt.h"
 #include "Text_qt.h"
 #include <QCloseEvent>
 #include <QMoveEvent>
-#include <QTimer>
-#include <QWindow>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -27,16 +26,6 @@ public:
         MoveToCentre();
     }
 
-    // A window of fixed size is never maximized nor full screen, whatever
-    // the window system offers (Qt's own title bar under Wayland has the
-    // button). A compositor that maximizes sends the size it wants and takes
-    // no other until the window asks back: so while asked, the window may
-    // take that size, then asks back and is its designed size again.
-    void FixSize(const QSize& size) {
-        designed_ = size;
-        setFixedSize(size);
-    }
-
 protected:
     void closeEvent(QCloseEvent* event) override {
         // The window stays: closing is the portable form's to decide, and
@@ -45,36 +34,6 @@ protected:
         TMessage message;
         message.Msg = win::WM_CLOSE;
         form_.UserMessage(message);
-    }
-
-    void showEvent(QShowEvent* event) override {
-        QWidget::showEvent(event);
-        if (watching_ || !windowHandle() || designed_.isEmpty()) return;
-        watching_ = true;
-        // Told as the request goes out, before any answer of the compositor.
-        connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-            if (!(state & kRefused) || loose_) return;
-            loose_ = true;
-            setMinimumSize(0, 0);
-            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        });
-    }
-
-    void changeEvent(QEvent* event) override {
-        QWidget::changeEvent(event);
-        // The compositor's answer: asked back once it has been given.
-        if (event->type() != QEvent::WindowStateChange || !(windowState() & kRefused)) return;
-        QTimer::singleShot(0, this, [this] {
-            if (windowState() & kRefused) setWindowState(windowState() & ~kRefused);
-        });
-    }
-
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        if (loose_ && !(windowState() & kRefused) && size() == designed_) {
-            loose_ = false;
-            setFixedSize(designed_);
-        }
     }
 
     void moveEvent(QMoveEvent* event) override {
@@ -86,8 +45,6 @@ protected:
     }
 
 private:
-    static constexpr Qt::WindowStates kRefused = Qt::WindowMaximized | Qt::WindowFullScreen;
-
     void MoveToCentre() {
         QScreen* at = screen() ? screen() : QGuiApplication::primaryScreen();
         if (!at) return;
@@ -99,9 +56,6 @@ private:
 
     TCustomForm& form_;
     bool centreWhenFramed_ = false;
-    QSize designed_;
-    bool watching_ = false;
-    bool loose_ = false;
 };
 
 class FormPeer : public QtPeer {
@@ -111,7 +65,7 @@ public:
         if (form.SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
         auto* window = new FormWindow(form, flags);
         if (form.BorderStyle == bsSingle)
-            window->FixSize(QSize(form.ClientWidth, form.ClientHeight));
+            FixedSize::Keep(*window, QSize(form.ClientWidth, form.ClientHeight));
         else
             window->resize(form.ClientWidth, form.ClientHeight);
         Adopt(window);
