@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.join(HERE, '..', 'linux-e2e'))
 
 from e2e import checks  # noqa: E402
 from hosts.scenarios import SCENARIOS  # noqa: E402
+import hosts.wayland  # noqa: E402,F401 (its scenario registers)
 
 
 def main():

@@ -75,6 +75,17 @@ def difference(before, after):
     return left, top, right - left + 1, bottom - top + 1
 
 
+def without(picture, boxes):
+    """The picture with the boxes blanked out, for a difference that leaves them aside."""
+    width, height, data = picture
+    data = bytearray(data)
+    for x, y, w, h in boxes:
+        x0, x1 = max(x, 0), min(x + w, width)
+        for row in range(max(y, 0), min(y + h, height)):
+            data[(row * width + x0) * 3:(row * width + x1) * 3] = bytes(3 * (x1 - x0))
+    return width, height, bytes(data)
+
+
 def centre(box):
     x, y, w, h = box
     return x + w // 2, y + h // 2
