@@ -168,4 +168,22 @@ class Trayer(Host):
                 '--height', str(PANEL_SIZE // 2 + 4)]
 
 
-HOSTS = {'lxqt-panel': LxqtPanel, 'xfce4-panel': XfcePanel, 'trayer': Trayer}
+TINT2RC = f'''panel_items = S
+panel_position = bottom right horizontal
+panel_size = 160 {PANEL_SIZE // 2 + 8}
+systray_padding = 2 2 4
+systray_icon_size = 24
+'''
+
+
+class Tint2(Host):
+    kind, name = 'xembed', 'tint2'
+
+    def configure(self):
+        write(os.path.join(self.home, 'config', 'tint2', 'tint2rc'), TINT2RC)
+
+    def command(self):
+        return ['env', f'XDG_CONFIG_HOME={os.path.join(self.home, "config")}', 'tint2']
+
+
+HOSTS = {'lxqt-panel': LxqtPanel, 'xfce4-panel': XfcePanel, 'trayer': Trayer, 'tint2': Tint2}

@@ -196,19 +196,18 @@ def xfce4_panel(desk):
     status_notifier_host(desk, 'xfce4-panel')
 
 
-@scenario('trayer')
-def trayer(desk):
-    host = start_host(desk, 'trayer')
+def xembed_host(desk, name):
+    host = start_host(desk, name)
     person, hour, minute = start_armed(desk)
     icon = wait_until(lambda: docked_icon(person, host), 15, 0.3)
-    require(icon is not None, 'the icon docked in trayer')
+    require(icon is not None, f'the icon docked in {name}')
     expect(wait_until(icon_in_panel, 5, 0.3), 'and drawn there')
-    picture_of_corner(desk, person, 'trayer-icon')
+    picture_of_corner(desk, person, f'{name}-icon')
     for button, what in ((1, 'left'), (3, 'right')):
         menu = press_for_menu(person, icon, button, what)
         expect_eq(menu.describe(), armed_menu(hour, minute), f'Velmora\'s menu from a {what} press')
         if button == 1:
-            person.picture('trayer-menu', menu.node)
+            person.picture(f'{name}-menu', menu.node)
             xinput.key('Escape')
             expect(wait_until(lambda: person.screen.menu(0) is None, 5), 'Esc closed it')
     person.choose(menu, '再設定')
@@ -216,16 +215,26 @@ def trayer(desk):
 
     arm(person, 'again')
     host.kill()
-    expect_stand_in(person, 'trayer killed')
-    picture_of_corner(desk, person, 'trayer-gone')
-    host = start_host(desk, 'trayer')
+    expect_stand_in(person, f'{name} killed')
+    picture_of_corner(desk, person, f'{name}-gone')
+    host = start_host(desk, name)
     icon = wait_until(lambda: docked_icon(person, host), 15, 0.3)
-    require(icon is not None, 'the icon docked in the restarted trayer')
+    require(icon is not None, f'the icon docked in the restarted {name}')
     expect(wait_until(lambda: person.indicator(0) is None, 10), 'the stand-in gone')
     menu = press_for_menu(person, icon, 1, 'left after the restart')
     person.choose(menu, '終了する')
     expect_exit(person, '終了する')
     expect_settings(person, ini(hour, minute, 30, 1, 1, 0), 'written on the way out')
+
+
+@scenario('trayer')
+def trayer(desk):
+    xembed_host(desk, 'trayer')
+
+
+@scenario('tint2')
+def tint2(desk):
+    xembed_host(desk, 'tint2')
 
 
 @scenario('no_host')
