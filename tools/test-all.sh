@@ -41,8 +41,8 @@ echo "== linux: end to end, Velmora used from outside and read back from the acc
 # Each scenario has an X server and buses of its own: many run side by side.
 ctest --preset linux -L e2e -j "$(at_most 8)"
 
-echo "== linux: in real notification-area hosts (lxqt-panel, xfce4-panel, trayer, none, Weston)"
-ctest --preset linux -L hosts -j "$(at_most 5)"
+echo "== linux: in real notification-area hosts (lxqt-panel, xfce4-panel, trayer, tint2, none, Weston)"
+ctest --preset linux -L hosts -j "$(at_most 6)"
 
 echo "== win32: Velmora.exe, the backend and end-to-end scenarios under Wine"
 cmake --preset win32 >/dev/null
