@@ -3,6 +3,9 @@ drawn where the host draws icons, its menu from a press, 再設定 and 終了す
 from it, and the host killed and started again while Velmora is armed
 (the stand-in shows meanwhile, the icon goes back). Pictures of each under
 the pictures folder, named by the host."""
+import re
+import subprocess
+
 import dbus
 
 from e2e import xinput
@@ -47,8 +50,18 @@ def start_armed(desk):
     write_settings(desk.config_home, ini(hour, minute, 30, 1, 1, 0))
     person = desk.velmora()
     person.wait_window()
+    expect_eq(window_icon(person), [16, 32, 48, 64], 'the window\'s own pictures of the icon')
     arm(person, 'first')
     return person, hour, minute
+
+
+def window_icon(person):
+    """The pictures the window carries for the desktop's task list (_NET_WM_ICON)."""
+    for ident, name, _x, _y, w, _h in xinput.windows_of(person.velmora.pid):
+        if name == 'Velmora' and w > 100:
+            out = subprocess.run(['xprop', '-id', str(ident), '_NET_WM_ICON'], capture_output=True, text=True).stdout
+            return sorted({int(size) for size in re.findall(r'Icon \((\d+) x \1\)', out)})
+    return None
 
 
 def arm(person, what):
