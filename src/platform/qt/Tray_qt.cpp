@@ -11,9 +11,7 @@
 #include "TrayIcon_qt.h"
 #include "services/Notice.h"
 #include "services/Shell.h"
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QPointer>
 #include <QTimer>
 #include <cstring>
@@ -141,5 +139,5 @@ void sys::ShowIconNotice(const TNotifyIconData& record, const AnsiString& title,
     if (!notices) notices = new qtbackend::DesktopNotice(QDBusConnection::sessionBus(), NoticeChosen, qApp);
     AnsiString from(record.szTip, ::strnlen(record.szTip, sizeof record.szTip));
     notices->Show({qtbackend::Widen(from), qtbackend::Widen(title), qtbackend::Widen(text), qtbackend::Widen(action),
-                   LargestImage(ProgramIcon())});
+                   LargestImage(qtbackend::ProgramIcon())});
 }
