@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
+#include <QWindow>
 #include <vector>
 
 namespace {
@@ -42,6 +44,10 @@ public:
         quiet_ = true;
         setAttribute(Qt::WA_ShowWithoutActivating);
         setWindowFlag(Qt::WindowStaysOnTopHint);
+        // A window manager may give a new window the keyboard whatever it
+        // asks (Openbox does when it has seen no input of the person's):
+        // in its first second it takes none.
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus);
         // Keys reach the buttons and the box's shortcuts from the window
         // system: they are looked at before any of them sees one.
         qApp->installEventFilter(this);
@@ -51,6 +57,12 @@ protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
         keys_.Shown(sys::GetTickCount());
+        // Then the person may give it the keyboard themselves, with a click.
+        // Told to the window alone: the widget would be hidden to change it.
+        if (quiet_)
+            QTimer::singleShot(FreshKeys::kSettleMs, this, [this] {
+                if (windowHandle()) windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+            });
         // Nobody may be watching the program: the box comes over what the user is doing.
         if (toFront) {
             raise();
