@@ -44,9 +44,8 @@ public:
         quiet_ = true;
         setAttribute(Qt::WA_ShowWithoutActivating);
         setWindowFlag(Qt::WindowStaysOnTopHint);
-        // A window manager may give a new window the keyboard whatever it
-        // asks (Openbox does when it has seen no input of the person's):
-        // in its first second it takes none.
+        // A window manager may give a new window the keyboard all the same
+        // (Openbox does): in its first second it does not take it.
         setWindowFlag(Qt::WindowDoesNotAcceptFocus);
         // Keys reach the buttons and the box's shortcuts from the window
         // system: they are looked at before any of them sees one.
