@@ -455,6 +455,7 @@ void EnterElsewhereWhileAsking() {
     if (!Expect(WaitUntil([&] { return v.Form() && !v.FormShown() && v.IconShown(); }, 15000),
                 L"started with s: armed, behind its icon"))
         return;
+    Settle(v.Form());
     // Its window showed for a moment on the way: the person clicks back into their own.
     if (!target.TakeKeyboard()) return;
     const int before = target.Enters();
@@ -466,7 +467,10 @@ void EnterElsewhereWhileAsking() {
         [&] {
             if (TypeKey(VK_RETURN)) ++sent;
             HWND inFront = GetForegroundWindow();
-            if (inFront != target.Window() && !leftFor) leftFor = inFront ? inFront : HWND_BOTTOM;
+            if (inFront != target.Window() && !leftFor) {
+                leftFor = inFront ? inFront : HWND_BOTTOM;
+                Log(Fmt(L"the keyboard left after %d keys, %s", sent, box.hwnd ? L"the question up" : L"no question yet"));
+            }
             if (!box.hwnd && (box = FindBox(v.Pid())).hwnd) boxAt = GetTickCount();
             // Past the box's first second, by a good margin.
             return (box.hwnd && GetTickCount() - boxAt >= 2500) || !v.Running() || recorder.Ended();
@@ -490,7 +494,12 @@ void EnterElsewhereWhileAsking() {
     if (!Expect(no != nullptr, L"the question has いいえ")) return;
     RECT r = WindowRect(no->hwnd);
     Expect(ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2}), L"a click on いいえ");
-    ExpectExit(v, 10000, L"a click on いいえ");
+    if (!ExpectExit(v, 10000, L"a click on いいえ")) {
+        POINT at{};
+        GetCursorPos(&at);
+        Log(Fmt(L"the pointer at %ld,%ld, over ", at.x, at.y) + Described(WindowFromPoint(at)) + L"; in front: " +
+            Described(GetForegroundWindow()));
+    }
     ExpectIni(folder.Settings(), Saved(L"23", L"59", L"1", L"1", L"0", L"0"), L"settings written on the way out");
     ExpectNoEndOfSession(recorder);
 }
