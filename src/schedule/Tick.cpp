@@ -17,9 +17,10 @@ std::uint8_t MarkTaken = 0;
 
 std::uint32_t MinuteCount() { return sys::GetTickCount() / 60000u; }
 
-// Nobody may be watching: the boxes of the firing come to the front over
-// whatever the user is doing.
-constexpr unsigned kInFront = win::MB_SETFOREGROUND | win::MB_TOPMOST;
+// Nobody may be watching: the boxes of the firing come up over whatever
+// the user is doing, but leave the keyboard to the program in use, so that
+// no key typed there answers them.
+constexpr unsigned kInFront = win::MB_TOPMOST;
 }  // namespace
 
 void minute_mark::TakeFreshMark() { MarkTaken = 0; }
