@@ -72,8 +72,12 @@ add_custom_command(
   COMMENT "Embedding the glyphs"
   VERBATIM)
 
-# A backend is a set of objects, as the others are (see CMakeLists.txt).
-file(GLOB QT_SOURCES CONFIGURE_DEPENDS src/platform/qt/*.cpp)
+# A backend is a set of objects, as the others are (see CMakeLists.txt): the
+# seam's adapters at the folder's root, the control peers in controls/, and in
+# desktop/ the units that stand alone on Qt (tests/linux builds them by
+# themselves).
+file(GLOB QT_SOURCES CONFIGURE_DEPENDS src/platform/qt/*.cpp
+     src/platform/qt/controls/*.cpp src/platform/qt/desktop/*.cpp)
 add_library(velmora_qt OBJECT ${QT_SOURCES} ${VELMORA_QT_EMBEDDED_SOURCE})
 target_include_directories(velmora_qt PUBLIC src/platform/qt)
 # Some of the desktop's services are reached through Qt objects with signals and slots.

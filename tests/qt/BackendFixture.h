@@ -7,7 +7,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Menus.h"
-#include "Peer_qt.h"
+#include "controls/Peer_qt.h"
 #include "TestForm.h"
 #include <gtest/gtest.h>
 #include <QApplication>

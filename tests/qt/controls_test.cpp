@@ -1,7 +1,7 @@
 // The controls as Qt shows them: kinds, texts, places, fonts, and the
 // portable rules behind every click.
 #include "BackendFixture.h"
-#include "Glyph_qt.h"
+#include "controls/Glyph_qt.h"
 #include "SysUtils.h"
 #include "Text_qt.h"
 #include "window/DesignedLayout.h"

@@ -1,6 +1,6 @@
 // Where the Linux build finds the files installed with it, for each way it
 // can lie on disk: a build, an installation in a prefix, a link to it.
-#include "InstalledFiles_qt.h"
+#include "desktop/InstalledFiles_qt.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The form's window as the X server and the window manager see it, and
 // the pixels on the screen, at the scale the run was started with.
 #include "BackendFixture.h"
-#include "Glyph_qt.h"
+#include "controls/Glyph_qt.h"
 #include "XServer.h"
 #include <QPushButton>
 #include <QScreen>

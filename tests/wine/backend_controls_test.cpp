@@ -9,7 +9,7 @@
 #include "SysUtils.h"
 #include "services/Window.h"
 #include "TestForm.h"
-#include "Peer_win.h"
+#include "controls/Peer_win.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>

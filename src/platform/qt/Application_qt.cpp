@@ -1,11 +1,11 @@
 // On Linux the form's own window carries its entry in the task list, so the
 // application window is only a handle; its title is the forms' business.
 #include "Application_qt.h"
-#include "Accessible_qt.h"
+#include "controls/Accessible_qt.h"
 #include "Backend.h"
 #include "Forms.h"
-#include "Keys_qt.h"
-#include "Peer_qt.h"
+#include "controls/Keys_qt.h"
+#include "controls/Peer_qt.h"
 #include "ProgramIcon_qt.h"
 #include "Text_qt.h"
 #include "services/Shell.h"

@@ -3,7 +3,7 @@
 #include "Application_qt.h"
 #include "ExitSteps.h"
 #include "Forms.h"
-#include "SessionEnd_qt.h"
+#include "desktop/SessionEnd_qt.h"
 
 namespace qtbackend {
 

@@ -6,7 +6,7 @@
 // the keyboard all the same.
 #include "Forms.h"
 #include "FreshKeys.h"
-#include "Peer_qt.h"
+#include "controls/Peer_qt.h"
 #include "Text_qt.h"
 #include "services/Clock.h"
 #include "services/MessageBox.h"

@@ -1,9 +1,9 @@
 // Where things live on a Linux desktop: settings and the autostart folder
 // under the user's configuration folder (XDG), the help page beside the
 // executable or in the share folder of the prefix it was installed in.
-#include "AutostartEntry_qt.h"
-#include "ConfigHome_qt.h"
-#include "InstalledFiles_qt.h"
+#include "desktop/AutostartEntry_qt.h"
+#include "desktop/ConfigHome_qt.h"
+#include "desktop/InstalledFiles_qt.h"
 #include "SystemPath_qt.h"
 #include "services/Files.h"
 #include "services/Places.h"

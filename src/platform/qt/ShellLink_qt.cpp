@@ -1,6 +1,6 @@
 // The shell link on Linux: what the program tells it becomes an autostart
 // desktop entry when it is saved.
-#include "AutostartEntry_qt.h"
+#include "desktop/AutostartEntry_qt.h"
 #include "SystemPath_qt.h"
 #include "Text_qt.h"
 #include "services/Shell.h"

@@ -1,6 +1,6 @@
 // The shutdown request: a normal power-off asked of logind, with the
 // system's reason in the program's code page when it is refused.
-#include "LogindPowerOff_qt.h"
+#include "desktop/LogindPowerOff_qt.h"
 #include "Text_qt.h"
 #include "services/Session.h"
 

@@ -3,12 +3,12 @@
 // in the record, as its callback message with the mouse message in lParam.
 #include "Forms.h"
 #include "Menus.h"
-#include "Notification_qt.h"
-#include "Peer_qt.h"
+#include "desktop/Notification_qt.h"
+#include "controls/Peer_qt.h"
 #include "ProgramIcon_qt.h"
 #include "ShellApi.h"
 #include "Text_qt.h"
-#include "TrayIcon_qt.h"
+#include "desktop/TrayIcon_qt.h"
 #include "services/Notice.h"
 #include "services/Shell.h"
 #include <QCoreApplication>

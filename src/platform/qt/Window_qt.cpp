@@ -1,7 +1,7 @@
 // Window calls on our handles. The application's handle has no window of
 // its own here: the form's window is its entry in the task list.
 #include "Backend.h"
-#include "Peer_qt.h"
+#include "controls/Peer_qt.h"
 #include "Text_qt.h"
 #include "services/Window.h"
 #include <QCursor>

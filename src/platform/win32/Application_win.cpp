@@ -2,7 +2,7 @@
 // hands everything that arrives there to the main form.
 #include "Backend.h"
 #include "Forms.h"
-#include "Peer_win.h"
+#include "controls/Peer_win.h"
 #include "services/Shell.h"
 #include "Text_win.h"
 #include "resource.h"

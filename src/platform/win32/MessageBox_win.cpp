@@ -3,7 +3,7 @@
 // A box asked to stay on top without the foreground comes up over every
 // window but leaves the keyboard where it is, and takes only fresh keys.
 #include "FreshKeys.h"
-#include "Peer_win.h"
+#include "controls/Peer_win.h"
 #include "services/MessageBox.h"
 #include "Text_win.h"
 #include <vector>

@@ -1,7 +1,7 @@
 // The message loop: dialog keys for our forms, plain dispatch for the rest.
 #include "Backend.h"
 #include "Forms.h"
-#include "Peer_win.h"
+#include "controls/Peer_win.h"
 #include "services/Process.h"
 
 namespace win32 {

@@ -1,6 +1,6 @@
 // Addresses, help and the notification area.
 #include "Errors_win.h"
-#include "Peer_win.h"
+#include "controls/Peer_win.h"
 #include "ShellApi.h"
 #include "Text_win.h"
 #include "services/Notice.h"

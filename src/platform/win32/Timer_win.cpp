@@ -1,7 +1,7 @@
 // Timers on one hidden message window; the timer's address is its id.
 #include "Backend.h"
 #include "ExtCtrls.h"
-#include "Peer_win.h"
+#include "controls/Peer_win.h"
 #include <unordered_set>
 
 namespace win32 {

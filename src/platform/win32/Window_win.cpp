@@ -1,6 +1,6 @@
 // A window by its handle, and the pointer.
 #include "Backend.h"
-#include "Peer_win.h"
+#include "controls/Peer_win.h"
 #include "Text_win.h"
 #include "services/Window.h"
 

@@ -1,7 +1,7 @@
 // The form: a top-level window of fixed size, without caption buttons
 // unless it asks for a system menu. A close from the window manager is the
 // close message, which the portable form decides on.
-#include "FixedSize_qt.h"
+#include "desktop/FixedSize_qt.h"
 #include "Forms.h"
 #include "Keys_qt.h"
 #include "Peer_qt.h"
