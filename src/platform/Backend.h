@@ -43,4 +43,9 @@ void RunMessageLoop(TApplication& application);
 void ProcessMessages();
 void WakeMessageLoop();
 
+// Once the end of the session has been handled: the system ends the process
+// (it does once every window has answered). Until then the messages that
+// still come are answered; the program does nothing more.
+[[noreturn]] void AwaitEndOfProcess();
+
 }  // namespace sys

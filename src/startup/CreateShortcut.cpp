@@ -1,6 +1,6 @@
 // Writes a shell link through the system's shell-link object: each step
 // stops the rest when it fails, and its reason is what the user is told.
-#include "services/Shell.h"
+#include "services/ShellLink.h"
 #include "window/Form1.h"
 
 sys::Result TForm1::CreateShortcut(AnsiString target, AnsiString link) {

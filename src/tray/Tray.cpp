@@ -1,8 +1,7 @@
 // The notification-area icon, its callback message and its menu.
 #include <cstring>
 #include "SysUtils.h"
-#include "services/Notice.h"
-#include "services/Shell.h"
+#include "services/Tray.h"
 #include "services/Window.h"
 #include "window/Form1.h"
 

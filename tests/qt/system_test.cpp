@@ -15,6 +15,8 @@
 #include "services/Process.h"
 #include "services/Session.h"
 #include "services/Shell.h"
+#include "services/ShellLink.h"
+#include "services/Tray.h"
 #include <QAction>
 #include <QDateTime>
 #include <QDir>

@@ -8,7 +8,6 @@
 #include "controls/Peer_qt.h"
 #include "ProgramIcon_qt.h"
 #include "Text_qt.h"
-#include "services/Shell.h"
 #include <QApplication>
 #include <QStyleFactory>
 
@@ -52,5 +51,3 @@ void StartApplication(int argc, char** argv) {
 THandle sys::CreateApplicationWindow(TApplication&) { return qtbackend::NewHandle(); }
 
 THandle sys::ApplicationIconHandle() { return 0; }  // the icon is the application's own (StartApplication)
-
-unsigned sys::TaskbarCreatedMessage() { return 0; }

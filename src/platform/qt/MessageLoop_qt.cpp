@@ -1,6 +1,7 @@
 // The message loop is Qt's; the class library's Terminate ends it.
 #include "Backend.h"
 #include "Forms.h"
+#include "services/Process.h"
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -21,4 +22,11 @@ void sys::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEve
 
 void sys::WakeMessageLoop() {
     if (running) running->quit();
+}
+
+void sys::AwaitEndOfProcess() {
+    // Here nothing ends the process for us once the session's end has been
+    // handled: whoever told us (a signal, the session manager, logind's
+    // delay) waits for our own exit.
+    sys::EndProcess(0);
 }

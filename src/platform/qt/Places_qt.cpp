@@ -5,7 +5,6 @@
 #include "desktop/ConfigHome_qt.h"
 #include "desktop/InstalledFiles_qt.h"
 #include "SystemPath_qt.h"
-#include "services/Files.h"
 #include "services/Places.h"
 #include "services/Process.h"
 #include <QFile>
@@ -30,3 +29,6 @@ AnsiString sys::StartupEntryFile(const AnsiString& startupFolder, const AnsiStri
     // A desktop entry named after the program, as the autostart entry writes it.
     return startupFolder + "/" + program + ".desktop";
 }
+
+// There is no Windows folder here.
+std::uint32_t sys::GetWindowsDirectory(char*, std::uint32_t) { return 0; }

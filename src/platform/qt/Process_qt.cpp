@@ -33,10 +33,3 @@ void sys::EndProcess(int code) {
     std::fflush(nullptr);
     ::_exit(code);
 }
-
-void sys::AwaitEndOfProcess() {
-    // Here nothing ends the process for us once the session's end has been
-    // handled: whoever told us (a signal, the session manager, logind's
-    // delay) waits for our own exit.
-    EndProcess(0);
-}

@@ -3,7 +3,7 @@
 #include "desktop/AutostartEntry_qt.h"
 #include "SystemPath_qt.h"
 #include "Text_qt.h"
-#include "services/Shell.h"
+#include "services/ShellLink.h"
 #include <QFile>
 #include <QString>
 #include <QStringList>

@@ -9,8 +9,7 @@
 #include "ShellApi.h"
 #include "Text_qt.h"
 #include "desktop/TrayIcon_qt.h"
-#include "services/Notice.h"
-#include "services/Shell.h"
+#include "services/Tray.h"
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
@@ -141,3 +140,7 @@ void sys::ShowIconNotice(const TNotifyIconData& record, const AnsiString& title,
     notices->Show({qtbackend::Widen(from), qtbackend::Widen(title), qtbackend::Widen(text), qtbackend::Widen(action),
                    LargestImage(qtbackend::ProgramIcon())});
 }
+
+// No such broadcast here: a host that comes up later is given the icon by
+// the icon itself (desktop/TrayIcon_qt.h).
+unsigned sys::TaskbarCreatedMessage() { return 0; }

@@ -1,4 +1,4 @@
-// Files and the folders the program derives paths from.
+// Files: opening, reading and replacing them whole, deleting them.
 #pragma once
 #include "services/Seam.h"
 #include <cstddef>
@@ -41,14 +41,5 @@ Result ReadWholeFile(const AnsiString& path, std::string& bytes, std::size_t atM
 //   (a reader sharing it), the move is tried again for up to patienceMs
 //   milliseconds before it fails with the system's reason.
 Result ReplaceWholeFile(const AnsiString& path, const std::string& bytes, std::uint32_t patienceMs);
-
-// As the system's GetWindowsDirectory: copies the Windows folder (without
-// a trailing backslash) and returns its length; when size is too small,
-// copies nothing and returns the size needed; 0 when there is none.
-std::uint32_t GetWindowsDirectory(char* buffer, std::uint32_t size);
-
-// The current user's Startup folder, whose shortcuts the shell starts at
-// log-on; empty where the system has none.
-AnsiString StartupFolder();
 
 }  // namespace sys

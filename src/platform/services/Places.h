@@ -1,7 +1,10 @@
 // Places on disk that belong to the system the program runs on: where its
 // own files were installed, where a user's settings go, where an entry that
-// starts it with the session lives. Declared here, defined by each backend.
-// Folders end in the system's path delimiter unless said otherwise.
+// starts it with the session lives, and the system's own folders these
+// derive from. Each backend defines them in its Places file; a system laid
+// out as Windows is takes the program's places from
+// layouts/WindowsPlaces.cpp. Folders end in the system's path delimiter
+// unless said otherwise.
 #pragma once
 #include "System.h"
 
@@ -25,5 +28,16 @@ AnsiString SettingsFolder(const AnsiString& program);
 // The file of the named program's entry in a Startup folder the system gave
 // (sys::StartupFolder, which has no delimiter at its end).
 AnsiString StartupEntryFile(const AnsiString& startupFolder, const AnsiString& program);
+
+// The system's own folders the program derives paths from.
+
+// As the system's GetWindowsDirectory: copies the Windows folder (without
+// a trailing backslash) and returns its length; when size is too small,
+// copies nothing and returns the size needed; 0 when there is none.
+std::uint32_t GetWindowsDirectory(char* buffer, std::uint32_t size);
+
+// The current user's Startup folder, whose shortcuts the shell starts at
+// log-on; empty where the system has none.
+AnsiString StartupFolder();
 
 }  // namespace sys

@@ -17,9 +17,4 @@ AnsiString ModuleFileName();
 // runs the exit steps first; this only ends.
 [[noreturn]] void EndProcess(int code);
 
-// Once the end of the session has been handled: the system ends the process
-// (it does once every window has answered). Until then the messages that
-// still come are answered; the program does nothing more.
-[[noreturn]] void AwaitEndOfProcess();
-
 }  // namespace sys

@@ -1,16 +1,19 @@
 // The system services: everything the program and the class library ask of
 // the system they run on. These headers only declare; each backend (a
 // folder beside them: win32, sim, qt) defines every function once, and the
-// one linked in decides. A backend implements these short lists:
+// one linked in decides. A backend implements these short lists, each
+// services/X.h in its X_<backend>.cpp (X_win, X_qt, X_sim):
 //
 //   services/Clock.h       the uptime counter and the local time
 //   services/Process.h     the command line, the executable's path, the end
 //   services/Files.h       files (whole, read and replaced), folders
 //   services/Places.h      where the program's files, its settings and its
-//                          Startup entry go on this system
-//   services/Shell.h       opening an address or a file, help, the
-//                          notification-area icon, the shell link
-//   services/Notice.h      a notice from the icon that comes and goes by itself
+//                          Startup entry go on this system; the Windows
+//                          folder and the Startup folder
+//   services/Shell.h       opening an address or a file, help
+//   services/ShellLink.h   the shell link (a shortcut file)
+//   services/Tray.h        the notification-area icon and a notice from it
+//                          that comes and goes by itself
 //   services/Session.h     the logged-on user and the shutdown request
 //   services/MessageBox.h  message boxes
 //   services/Text.h        code page 932 and UTF-16, for files kept in UTF-16
@@ -18,7 +21,7 @@
 //   services/SystemName.h  what the user calls the system, for the texts
 //   Backend.h              what the class library itself needs: control
 //                          peers, timers, menus, the application window,
-//                          the message loop
+//                          the message loop and the wait for the end
 //
 // Strings are code page 932 on both sides; a backend converts at its own
 // boundary. Paths are full Windows-style paths ("C:\folder\file").

@@ -60,6 +60,9 @@ constexpr std::size_t kMaxPathUnits = 260;
 // not valid code page 932.
 bool Utf16Units(const AnsiString& text, std::size_t& units);
 
+// Gives the answer now, or keeps it for the test to give when hold is set.
+void Give(bool hold, sys::Answer answered, sys::Result result);
+
 }  // namespace sim::detail
 
 namespace sim {

@@ -5,6 +5,8 @@
 #include "ExtCtrls.h"
 #include "Sim.h"
 #include "SimInternal.h"
+#include "SysUtils.h"
+#include "services/Text.h"
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -210,4 +212,28 @@ int RunProcess(const AnsiString& arguments, std::function<void()> user, int (*en
     return code;
 }
 
+AnsiString SystemErrorText(unsigned code) { return "システム エラー " + IntToStr(static_cast<std::int32_t>(code)); }
+
 }  // namespace sim
+
+namespace sim::detail {
+
+sys::Result SystemFailure(unsigned code) {
+    return sys::Failure(SystemErrorText(code), code == win::ERROR_FILE_NOT_FOUND || code == win::ERROR_PATH_NOT_FOUND);
+}
+
+bool Utf16Units(const AnsiString& text, std::size_t& units) {
+    std::u16string converted;
+    if (!sys::Cp932ToUtf16(text, converted)) return false;
+    units = converted.size();
+    return true;
+}
+
+void Give(bool hold, sys::Answer answered, sys::Result result) {
+    if (hold)
+        world().heldAnswers.push_back([answered = std::move(answered), result] { answered(result); });
+    else
+        answered(result);
+}
+
+}  // namespace sim::detail

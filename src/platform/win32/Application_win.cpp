@@ -3,7 +3,6 @@
 #include "Backend.h"
 #include "Forms.h"
 #include "controls/Peer_win.h"
-#include "services/Shell.h"
 #include "Text_win.h"
 #include "resource.h"
 
@@ -86,9 +85,4 @@ THandle sys::ApplicationIconHandle() {
     // A test program without our resources still gets an icon.
     if (!icon) icon = ::LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
     return win32::ToHandle(reinterpret_cast<HWND>(icon));
-}
-
-unsigned sys::TaskbarCreatedMessage() {
-    static const unsigned message = ::RegisterWindowMessageW(L"TaskbarCreated");
-    return message;
 }

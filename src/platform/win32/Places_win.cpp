@@ -1,15 +1,22 @@
-// Everything of the program's lives beside its executable. Portable code:
-// the simulated system, laid out as Windows is, uses this file too.
-#include "SysUtils.h"
+// The system's own folders on Windows: the Windows folder and the user's
+// Startup folder. The program's places beside its executable are the
+// Windows layout's (layouts/WindowsPlaces.cpp).
+#include "Text_win.h"
 #include "services/Places.h"
-#include "services/Process.h"
+#include "Windows_win.h"
+#include <shlobj.h>
 
-AnsiString sys::ProgramFolder() { return ExtractFilePath(ModuleFileName()); }
+std::uint32_t sys::GetWindowsDirectory(char* buffer, std::uint32_t size) {
+    wchar_t dir[MAX_PATH + 1];
+    UINT units = ::GetWindowsDirectoryW(dir, MAX_PATH + 1);
+    if (units == 0 || units > MAX_PATH) return 0;
+    std::uint32_t room = size;
+    if (!win32::CopyOut(win32::NarrowPath(win32::WideString(dir, units)), buffer, room)) return room;
+    return room - 1;
+}
 
-AnsiString sys::ProgramFile(const AnsiString& program) { return ProgramFolder() + program + ".exe"; }
-
-AnsiString sys::SettingsFolder(const AnsiString&) { return ProgramFolder(); }
-
-AnsiString sys::StartupEntryFile(const AnsiString& startupFolder, const AnsiString& program) {
-    return startupFolder + "\\" + program + ".lnk";
+AnsiString sys::StartupFolder() {
+    wchar_t dir[MAX_PATH];
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_STARTUP, nullptr, SHGFP_TYPE_CURRENT, dir))) return AnsiString();
+    return win32::NarrowPath(dir);
 }

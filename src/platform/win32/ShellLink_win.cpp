@@ -3,7 +3,7 @@
 // 932 whatever the system's own code page, so the target is the real file.
 #include "Errors_win.h"
 #include "Text_win.h"
-#include "services/Shell.h"
+#include "services/ShellLink.h"
 #include "Windows_win.h"
 #include <objbase.h>
 #include <shobjidl.h>

@@ -1,6 +1,7 @@
 #include "Text_win.h"
 #include "services/Text.h"
 #include "Windows_win.h"
+#include <cstring>
 #include <vector>
 
 namespace win32 {
@@ -62,6 +63,18 @@ AnsiString NarrowPath(const WideString& path) {
     DWORD got = ::GetShortPathNameW(path.c_str(), shortPath.data(), n);
     if (got == 0 || got >= n) return narrow;
     return Narrow(shortPath.data(), static_cast<int>(got));
+}
+
+bool CopyOut(const AnsiString& text, char* buffer, std::uint32_t& size) {
+    std::uint32_t needed = static_cast<std::uint32_t>(text.size()) + 1;
+    if (!buffer || needed > size) {
+        size = needed;
+        ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return false;
+    }
+    std::memcpy(buffer, text.c_str(), needed);
+    size = needed;
+    return true;
 }
 
 }  // namespace win32

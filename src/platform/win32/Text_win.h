@@ -26,4 +26,9 @@ inline AnsiString Narrow(const WideString& text, bool* lossy = nullptr) {
 // short (8.3) name where the long one has characters code page 932 lacks.
 AnsiString NarrowPath(const WideString& path);
 
+// Into a caller's buffer as the system's calls do: false when the bytes
+// and their zero do not fit (the last error then says so), with the size
+// that would.
+bool CopyOut(const AnsiString& text, char* buffer, std::uint32_t& size);
+
 }  // namespace win32

@@ -1,11 +1,22 @@
-// The user's name; there is no Windows folder here.
+// The user's session: their name, and the shutdown request (a normal
+// power-off asked of logind, with the system's reason in the program's code
+// page when it is refused).
+#include "desktop/LogindPowerOff_qt.h"
 #include "Text_qt.h"
-#include "services/Files.h"
 #include "services/Session.h"
 #include <QString>
 #include <cstring>
 #include <pwd.h>
 #include <unistd.h>
+
+void sys::ExitWindowsEx(unsigned flags, unsigned, Answer answered) {
+    // Only a normal shutdown is ever asked for here: never a reboot, a
+    // log-off or a forced end.
+    if (flags != win::EWX_SHUTDOWN) return answered(Failure("unsupported shutdown request"));
+    qtbackend::RequestPowerOff([answered = std::move(answered)](bool accepted, const QString& reason) {
+        answered(accepted ? Success() : Failure(qtbackend::Narrow(reason)));
+    });
+}
 
 bool sys::GetUserName(char* buffer, std::uint32_t& size) {
     const passwd* user = ::getpwuid(::geteuid());
@@ -22,5 +33,3 @@ bool sys::GetUserName(char* buffer, std::uint32_t& size) {
     size = needed;
     return true;
 }
-
-std::uint32_t sys::GetWindowsDirectory(char*, std::uint32_t) { return 0; }

@@ -143,13 +143,4 @@ Result ReplaceWholeFile(const AnsiString& path, const std::string& bytes, std::u
     return Success();
 }
 
-std::uint32_t GetWindowsDirectory(char* buffer, std::uint32_t size) {
-    const AnsiString& dir = world().windowsDir;
-    if (dir.size() + 1 > size) return static_cast<std::uint32_t>(dir.size() + 1);
-    std::memcpy(buffer, dir.c_str(), dir.size() + 1);
-    return static_cast<std::uint32_t>(dir.size());
-}
-
-AnsiString StartupFolder() { return world().startupFolder; }
-
 }  // namespace sys

@@ -5,7 +5,7 @@
 // the file it saved to), and one release for each side let go.
 #include "Sim.h"
 #include "SimInternal.h"
-#include "services/Shell.h"
+#include "services/ShellLink.h"
 #include <filesystem>
 #include <fstream>
 

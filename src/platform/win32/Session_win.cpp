@@ -1,5 +1,7 @@
-// The shutdown request: the privilege first, then the request itself.
+// The user's session: their log-on name, and the shutdown request (the
+// privilege first, then the request itself).
 #include "Errors_win.h"
+#include "Text_win.h"
 #include "services/Session.h"
 #include "Windows_win.h"
 
@@ -27,4 +29,11 @@ void sys::ExitWindowsEx(unsigned flags, unsigned reason, Answer answered) {
         answered(Success());
     else
         answered(win32::LastErrorFailure());
+}
+
+bool sys::GetUserName(char* buffer, std::uint32_t& size) {
+    wchar_t name[257];
+    DWORD units = 257;
+    if (!::GetUserNameW(name, &units)) return false;
+    return win32::CopyOut(win32::Narrow(name), buffer, size);
 }

@@ -1,11 +1,22 @@
-// A notice from the program's notification-area icon: a few words for
-// whoever is at the machine, shown beside the icon or where the desktop
-// shows its notices.
+// The notification area: the program's icon in it, the shell's word that it
+// restarted, and a notice from the icon for whoever is at the machine, shown
+// beside it or where the desktop shows its notices.
 #pragma once
 #include "ShellApi.h"
 #include "services/Seam.h"
 
 namespace sys {
+
+// The notification area, with the icon record as the program keeps it.
+// NIM_ADD shows the icon (refused when that window and id already have
+// one), NIM_MODIFY changes it, NIM_DELETE removes it (refused when none is
+// shown). Clicks on the icon reach the record's window as its callback
+// message, with the mouse message in LParam.
+Result Shell_NotifyIcon(unsigned message, const TNotifyIconData& data);
+
+// The message the shell broadcasts to every top-level window when it has
+// restarted and forgotten the icons; 0 where the shell has none.
+unsigned TaskbarCreatedMessage();
 
 // Shows a notice from the icon of the record (its window and id, as last
 // added): a title, a line of text and, where the desktop puts buttons on
