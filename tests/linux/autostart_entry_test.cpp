@@ -25,6 +25,9 @@
 
 namespace {
 
+// The names the entry shows, as the program gives them.
+const qtbackend::EntryNames kNames{"Velmora", "velmora"};
+
 // --- A reader of our own, written from the file format's rules ----------
 
 // The file format's unescaping of a string value.
@@ -168,7 +171,6 @@ TEST_P(AutostartFolder, FollowsTheUsersConfigHome) {
     else qunsetenv("XDG_CONFIG_HOME");
 
     EXPECT_EQ(qtbackend::AutostartDirectory(), c.expected);
-    EXPECT_EQ(qtbackend::AutostartEntryPath(), c.expected + "/Velmora.desktop");
 
     qputenv("HOME", savedHome);
     if (hadConfig) qputenv("XDG_CONFIG_HOME", savedConfig);
@@ -237,7 +239,7 @@ protected:
 
 TEST_F(AutostartFile, IsAValidEntryNamingTheProgram) {
     QString reason;
-    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, program_, {"s"}, reason)) << reason.toStdString();
+    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, kNames, program_, {"s"}, reason)) << reason.toStdString();
     ASSERT_TRUE(qtbackend::AutostartEntryExists(entry_));
 
     Entry entry = ReadEntry(entry_);
@@ -256,7 +258,7 @@ class AutostartLaunch : public AutostartFile, public ::testing::WithParamInterfa
 TEST_P(AutostartLaunch, StartsTheProgramWithExactlyS) {
     QString program = MakeStandIn(QString::fromUtf8(GetParam()));
     QString reason;
-    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, program, {"s"}, reason)) << reason.toStdString();
+    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, kNames, program, {"s"}, reason)) << reason.toStdString();
 
     QProcess validate;
     validate.setProcessChannelMode(QProcess::MergedChannels);
@@ -297,8 +299,8 @@ INSTANTIATE_TEST_SUITE_P(Folders, AutostartLaunch,
 
 TEST_F(AutostartFile, RewritesInPlaceAndRemoves) {
     QString reason;
-    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, "/old/velmora", {"s"}, reason));
-    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, program_, {"s"}, reason));
+    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, kNames, "/old/velmora", {"s"}, reason));
+    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, kNames, program_, {"s"}, reason));
     QStringList words;
     ASSERT_TRUE(SplitExec(ReadEntry(entry_).Value("Exec"), words));
     EXPECT_EQ(words.value(0), program_);
@@ -316,7 +318,7 @@ TEST_F(AutostartFile, FailuresCarryTheSystemsReason) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QString reason;
-    EXPECT_FALSE(qtbackend::WriteAutostartEntry(entry_, program_, {"s"}, reason));
+    EXPECT_FALSE(qtbackend::WriteAutostartEntry(entry_, kNames, program_, {"s"}, reason));
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_FALSE(qtbackend::AutostartEntryExists(entry_));
 
@@ -325,7 +327,7 @@ TEST_F(AutostartFile, FailuresCarryTheSystemsReason) {
     ASSERT_TRUE(QDir().mkpath(occupied + "/inside"));
     EXPECT_FALSE(qtbackend::AutostartEntryExists(occupied));
     reason.clear();
-    EXPECT_FALSE(qtbackend::WriteAutostartEntry(occupied, program_, {"s"}, reason));
+    EXPECT_FALSE(qtbackend::WriteAutostartEntry(occupied, kNames, program_, {"s"}, reason));
     EXPECT_FALSE(reason.isEmpty());
     reason.clear();
     EXPECT_FALSE(qtbackend::RemoveAutostartEntry(occupied, reason));
@@ -375,7 +377,7 @@ TEST_F(AutostartFile, FoldersItMakesAreTheUsersAloneAndTheEntryIsNeverWritableBy
         const QString entry = config + "/autostart/Velmora.desktop";
         mode_t saved = ::umask(mask);
         QString reason;
-        bool written = qtbackend::WriteAutostartEntry(entry, program_, {"s"}, reason);
+        bool written = qtbackend::WriteAutostartEntry(entry, kNames, program_, {"s"}, reason);
         ::umask(saved);
         ASSERT_TRUE(written) << mask << ": " << reason.toStdString();
         EXPECT_EQ(ModeOf(config), 0700u) << mask;
@@ -399,7 +401,7 @@ int WriteInChild(const QString& entry, const QString& program, bool (*prepare)(c
         const QString config = QFileInfo(QFileInfo(entry).absolutePath()).absolutePath();
         if (!prepare(config)) ::_exit(77);
         QString got;
-        bool written = qtbackend::WriteAutostartEntry(entry, program, {"s"}, got);
+        bool written = qtbackend::WriteAutostartEntry(entry, kNames, program, {"s"}, got);
         QByteArray text = got.toUtf8();
         (void)!::write(pipeEnds[1], text.constData(), static_cast<size_t>(text.size()));
         struct stat info{};

@@ -14,6 +14,9 @@ using testbus::WaitUntil;
 
 namespace {
 
+// Who holds the delay lock, as the program names itself.
+const qtbackend::DelayHolder kHolder{"Velmora", "Writing its settings"};
+
 struct Ends {
     QStringList causes;
     qtbackend::SessionEndWatcher::Handler Handler() {
@@ -37,7 +40,7 @@ class EndBySignal : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(EndBySignal, EndsOnceFromTheEventLoopAndLeavesTheProcessRunning) {
     Ends ends;
     {
-        qtbackend::SessionEndWatcher watcher(ends.Handler(), QDBusConnection(QString()));
+        qtbackend::SessionEndWatcher watcher(ends.Handler(), QDBusConnection(QString()), kHolder);
         ASSERT_EQ(::kill(::getpid(), GetParam().number), 0);
         // Nothing is called from inside the handler.
         EXPECT_TRUE(ends.causes.isEmpty());
@@ -65,7 +68,7 @@ TEST(EndBySignalLifetime, PutsTheEarlierHandlersBack) {
     for (int i = 0; i < 3; ++i) ::sigaction(numbers[i], &mine, &saved[i]);
     {
         Ends ends;
-        qtbackend::SessionEndWatcher watcher(ends.Handler(), QDBusConnection(QString()));
+        qtbackend::SessionEndWatcher watcher(ends.Handler(), QDBusConnection(QString()), kHolder);
     }
     handledByEarlierOwner = 0;
     for (int number : numbers) ::kill(::getpid(), number);
@@ -75,9 +78,9 @@ TEST(EndBySignalLifetime, PutsTheEarlierHandlersBack) {
 
 TEST(EndBySignalLifetime, ASecondWatcherLeavesTheSignalsToTheFirst) {
     Ends first, second;
-    qtbackend::SessionEndWatcher owner(first.Handler(), QDBusConnection(QString()));
+    qtbackend::SessionEndWatcher owner(first.Handler(), QDBusConnection(QString()), kHolder);
     {
-        qtbackend::SessionEndWatcher other(second.Handler(), QDBusConnection(QString()));
+        qtbackend::SessionEndWatcher other(second.Handler(), QDBusConnection(QString()), kHolder);
     }
     ::kill(::getpid(), SIGTERM);
     ASSERT_TRUE(WaitUntil([&] { return !first.causes.isEmpty(); }));
@@ -87,12 +90,14 @@ TEST(EndBySignalLifetime, ASecondWatcherLeavesTheSignalsToTheFirst) {
 TEST(EndByLogind, PrepareForShutdownTrueEndsOnceAndFalseDoesNot) {
     LogindMock logind;
     Ends ends;
-    qtbackend::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus());
+    qtbackend::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus(), kHolder);
     // logind waits for our delay lock before it powers off.
     EXPECT_TRUE(watcher.HoldsShutdownDelay());
     auto inhibits = logind.CallsOf("Inhibit");
     ASSERT_EQ(inhibits.size(), 1u);
     EXPECT_EQ(inhibits[0].value(0).toString(), "shutdown");
+    EXPECT_EQ(inhibits[0].value(1).toString(), kHolder.who);
+    EXPECT_EQ(inhibits[0].value(2).toString(), kHolder.why);
     EXPECT_EQ(inhibits[0].value(3).toString(), "delay");
 
     logind.EmitPrepareForShutdown(false);  // a power-off called off
@@ -109,7 +114,7 @@ TEST(EndByLogind, PrepareForShutdownTrueEndsOnceAndFalseDoesNot) {
 
 TEST(EndByLogind, NoLoginManagerLeavesTheOtherSources) {
     Ends ends;
-    qtbackend::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus());
+    qtbackend::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus(), kHolder);
     EXPECT_FALSE(watcher.HoldsShutdownDelay());
     ::kill(::getpid(), SIGTERM);
     ASSERT_TRUE(WaitUntil([&] { return !ends.causes.isEmpty(); }));
@@ -119,7 +124,7 @@ TEST(EndByLogind, NoLoginManagerLeavesTheOtherSources) {
 TEST(EndTogether, EverySourceAtOnceStillEndsOnce) {
     LogindMock logind;
     Ends ends;
-    qtbackend::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus());
+    qtbackend::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus(), kHolder);
     logind.EmitPrepareForShutdown(true);
     ::kill(::getpid(), SIGTERM);
     QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
@@ -130,7 +135,7 @@ TEST(EndTogether, EverySourceAtOnceStillEndsOnce) {
 
 TEST(EndBySessionManager, AQuitEventEndsOnceAndDoesNotStopTheLoop) {
     Ends ends;
-    qtbackend::SessionEndWatcher watcher(ends.Handler(), QDBusConnection(QString()));
+    qtbackend::SessionEndWatcher watcher(ends.Handler(), QDBusConnection(QString()), kHolder);
     bool loopLeft = false;
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { loopLeft = true; });
     QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));

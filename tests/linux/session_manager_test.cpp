@@ -80,7 +80,8 @@ bool Contains(const std::vector<std::string>& lines, const std::string& wanted) 
 
 TEST(EndBySessionManager, ASavedSessionGoesOnAndALogOutEndsOnce) {
     QStringList causes;
-    qtbackend::SessionEndWatcher watcher([&](const QString& cause) { causes << cause; }, QDBusConnection(QString()));
+    qtbackend::SessionEndWatcher watcher([&](const QString& cause) { causes << cause; }, QDBusConnection(QString()),
+                                      qtbackend::DelayHolder{"Velmora", "Writing its settings"});
     std::vector<std::string> seen;
     ASSERT_TRUE(manager.Expect("registered", seen)) << "Qt did not register with the session manager";
 

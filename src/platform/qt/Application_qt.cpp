@@ -14,12 +14,16 @@
 namespace qtbackend {
 
 namespace {
+ProgramIdentity identity;
 // Japanese faces that have every character of the program's texts (Ⅰ, Ⅱ,
 // half-width katakana), best first; without one, fontconfig's choice.
 const char* const kJapaneseFaces[] = {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP", "VL PGothic", "Takao PGothic"};
 }  // namespace
 
-void StartApplication(int argc, char** argv) {
+const ProgramIdentity& Program() { return identity; }
+
+void StartApplication(int argc, char** argv, const ProgramIdentity& program) {
+    identity = program;
     // Qt keeps a reference to the count for the life of the application.
     static int count = argc;
     static QApplication* application = new QApplication(count, argv);
@@ -27,9 +31,9 @@ void StartApplication(int argc, char** argv) {
     // The program decides when it ends: not when its last window is closed,
     // which for an armed program (window hidden) is any message box.
     QApplication::setQuitOnLastWindowClosed(false);
-    // The windows belong to the installed menu entry, jp.example.velmora.desktop,
-    // whose name and icon the desktop shows for them.
-    QGuiApplication::setDesktopFileName(QStringLiteral("jp.example.velmora"));
+    // The windows belong to the installed menu entry, whose name and icon
+    // the desktop shows for them.
+    QGuiApplication::setDesktopFileName(program.desktopId);
     // And the window's own picture (_NET_WM_ICON) for desktops that draw that.
     QApplication::setWindowIcon(ProgramIcon());
     // A compact style the designed places fit, the same on every desktop.

@@ -18,7 +18,7 @@ void WatchSessionEnd() {
             }
             Halt(0);  // before the form exists, or if nothing ended the program
         },
-        QDBusConnection::systemBus());
+        QDBusConnection::systemBus(), DelayHolder{Program().name, Program().busyReason});
     (void)watcher;
 }
 

@@ -1,6 +1,7 @@
 // Where things live on a Linux desktop: settings and the autostart folder
 // under the user's configuration folder (XDG), the help page beside the
 // executable or in the share folder of the prefix it was installed in.
+#include "Application_qt.h"
 #include "desktop/AutostartEntry_qt.h"
 #include "desktop/ConfigHome_qt.h"
 #include "desktop/InstalledFiles_qt.h"
@@ -12,7 +13,8 @@
 AnsiString sys::ProgramFolder() {
     // The help page is installed wherever the program is; where it lies tells the layout.
     std::string exe = qtbackend::SystemPath(ModuleFileName());
-    return qtbackend::ProgramPath(qtbackend::InstalledFilesFolder(exe, "velmora", "Velmora.html"));
+    const qtbackend::ProgramIdentity& program = qtbackend::Program();
+    return qtbackend::ProgramPath(qtbackend::InstalledFilesFolder(exe, program.folder, program.helpPage));
 }
 
 AnsiString sys::ProgramFile(const AnsiString&) { return ModuleFileName(); }

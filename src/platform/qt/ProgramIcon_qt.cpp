@@ -1,4 +1,5 @@
 #include "ProgramIcon_qt.h"
+#include "Application_qt.h"
 #include "Embedded_qt.h"
 #include <QBuffer>
 #include <QImageReader>
@@ -6,9 +7,6 @@
 namespace qtbackend {
 
 namespace {
-
-// The name the install gives the icon in the hicolor theme, the menu entry's.
-const char* const kInstalledName = "jp.example.velmora";
 
 void AddPictures(QIcon& icon, const char* name, const char* format) {
     const EmbeddedFile* file = FindEmbedded(name);
@@ -32,9 +30,10 @@ QIcon ProgramIcon() {
         AddPictures(built, "app-icon-48", "png");
         AddPictures(built, "app-icon-64", "png");
         AddPictures(built, "app-icon-256", "png");
-        // Found in the theme only where installed: a name the desktop cannot
-        // find would draw as a missing icon.
-        return QIcon::hasThemeIcon(kInstalledName) ? QIcon::fromTheme(kInstalledName, built) : built;
+        // Found in the theme only where installed (under the menu entry's
+        // name): a name the desktop cannot find would draw as a missing icon.
+        const QString installed = Program().desktopId;
+        return !installed.isEmpty() && QIcon::hasThemeIcon(installed) ? QIcon::fromTheme(installed, built) : built;
     }();
     return icon;
 }

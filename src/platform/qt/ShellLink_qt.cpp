@@ -1,5 +1,6 @@
 // The shell link on Linux: what the program tells it becomes an autostart
 // desktop entry when it is saved.
+#include "Application_qt.h"
 #include "desktop/AutostartEntry_qt.h"
 #include "SystemPath_qt.h"
 #include "Text_qt.h"
@@ -33,7 +34,8 @@ public:
     sys::Result Save(const AnsiString& linkPath) override {
         if (program_.isEmpty()) return sys::Failure("no program to start");
         QString reason;
-        if (!WriteAutostartEntry(SystemFileName(linkPath), program_, arguments_, reason))
+        const EntryNames names{Program().name, Program().entryIcon};
+        if (!WriteAutostartEntry(SystemFileName(linkPath), names, program_, arguments_, reason))
             return sys::Failure(Narrow(reason));
         return sys::Success();
     }

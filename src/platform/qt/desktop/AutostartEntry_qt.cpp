@@ -122,8 +122,6 @@ namespace qtbackend {
 
 QString AutostartDirectory() { return QFile::decodeName(QByteArray::fromStdString(ConfigHome())) + "/autostart"; }
 
-QString AutostartEntryPath() { return AutostartDirectory() + "/Velmora.desktop"; }
-
 QStringList AutostartCommandLine(const QString& program, const QStringList& arguments) {
     QStringList line{program};
     if (program.contains('%')) line.prepend("/usr/bin/env");
@@ -163,15 +161,15 @@ bool ProgramForEntry(const QByteArray& systemPath, QString& program, QString& re
     return true;
 }
 
-bool WriteAutostartEntry(const QString& entryPath, const QString& program, const QStringList& arguments,
-                         QString& reason) {
+bool WriteAutostartEntry(const QString& entryPath, const EntryNames& names, const QString& program,
+                         const QStringList& arguments, QString& reason) {
     const QByteArray path = QFile::encodeName(entryPath);
     if (!MakeFolders(DirectoryOf(path), reason)) return false;
 
     QString text = "[Desktop Entry]\n"
                    "Type=Application\n"
-                   "Name=Velmora\n"
-                   "Icon=velmora\n"
+                   "Name=" + EscapeDesktopValue(names.name) + "\n"
+                   "Icon=" + EscapeDesktopValue(names.icon) + "\n"
                    "Exec=" + EscapeDesktopValue(DesktopExecValue(AutostartCommandLine(program, arguments))) + "\n"
                    "Terminal=false\n"
                    "X-GNOME-Autostart-enabled=true\n";

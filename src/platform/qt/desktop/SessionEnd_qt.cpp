@@ -45,8 +45,9 @@ const char* const kManager = "org.freedesktop.login1.Manager";
 
 namespace qtbackend {
 
-SessionEndWatcher::SessionEndWatcher(Handler sessionEnds, const QDBusConnection& systemBus, QObject* parent)
-    : QObject(parent), sessionEnds_(std::move(sessionEnds)), systemBus_(systemBus) {
+SessionEndWatcher::SessionEndWatcher(Handler sessionEnds, const QDBusConnection& systemBus,
+                                     const DelayHolder& holder, QObject* parent)
+    : QObject(parent), sessionEnds_(std::move(sessionEnds)), systemBus_(systemBus), holder_(holder) {
     // A second watcher alive at the same time leaves the signals to the first.
     if (signalPipe[0] == -1 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) == 0) {
         notifier_ = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
@@ -93,7 +94,7 @@ void SessionEndWatcher::TakeDelayLock() {
     // logind waits for this lock's release (our exit) before it powers off,
     // so the settings are written first.
     QDBusMessage call = QDBusMessage::createMethodCall(kLogind, kLogindPath, kManager, "Inhibit");
-    call.setArguments({QString("shutdown"), QString("Velmora"), QString("Writing its settings"), QString("delay")});
+    call.setArguments({QString("shutdown"), holder_.who, holder_.why, QString("delay")});
     QDBusMessage reply = systemBus_.call(call, QDBus::Block, 5000);
     if (reply.type() == QDBusMessage::ReplyMessage)
         delayLock_ = reply.arguments().value(0).value<QDBusUnixFileDescriptor>();

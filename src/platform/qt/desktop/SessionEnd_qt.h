@@ -13,6 +13,13 @@
 
 namespace qtbackend {
 
+// Who holds up a power-off while the program finishes, and why, as logind
+// shows it to whoever asks what waits.
+struct DelayHolder {
+    QString who;
+    QString why;
+};
+
 class SessionEndWatcher : public QObject {
     Q_OBJECT
 public:
@@ -21,7 +28,9 @@ public:
     // One watcher at a time: it owns the process's handlers of the three
     // signals until it is destroyed, then puts the earlier ones back.
     // systemBus: where logind is; a bus without it only loses that source.
-    SessionEndWatcher(Handler sessionEnds, const QDBusConnection& systemBus, QObject* parent = nullptr);
+    // holder: named in the delay lock taken there.
+    SessionEndWatcher(Handler sessionEnds, const QDBusConnection& systemBus, const DelayHolder& holder,
+                      QObject* parent = nullptr);
     ~SessionEndWatcher() override;
 
     bool Ended() const { return ended_; }
@@ -41,6 +50,7 @@ private:
 
     Handler sessionEnds_;
     QDBusConnection systemBus_;
+    DelayHolder holder_;
     QDBusUnixFileDescriptor delayLock_;
     std::unique_ptr<QSocketNotifier> notifier_;
     bool ended_ = false;
