@@ -8,6 +8,8 @@
 
 enum TBorderStyle { bsSizeable, bsSingle };
 
+class TPopupMenu;
+
 class TCustomForm : public TWinControl {
 public:
     explicit TCustomForm(TComponent* owner);
@@ -18,6 +20,9 @@ public:
     bool SystemMenu = false;  // no system menu: no caption buttons at all
     int ClientWidth = 0, ClientHeight = 0;
     int ModalResult = mrNone;
+    // The menu of the form's notification-area icon, for a desktop that
+    // draws an icon's menu itself and chooses from it; none by default.
+    TPopupMenu* IconMenu = nullptr;
     TButton* DefaultButton() const;
 
     void SetVisible(bool visible) override;

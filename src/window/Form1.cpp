@@ -67,6 +67,7 @@ void TForm1::BindDesignedLayout() {
     VELMORA_FORM1_FIELDS(VELMORA_BIND_FIELD)
 #undef VELMORA_BIND_FIELD
     if (unbound) throw Exception(AnsiString("TForm1: 作られていない部品 ") + unbound);
+    IconMenu = PopupMenu1;
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnActivate = [this](TObject* s) { FormActivate(s); };

@@ -33,6 +33,8 @@ TEST_F(TrayIcon, TheRecordIsEmptyUntilArmingFillsIt) {
         EXPECT_EQ(W().notifyCalls[0].message, win::NIM_ADD);
         EXPECT_TRUE(SameRecord(W().notifyCalls[0].data, d));
         EXPECT_TRUE(W().notifyCalls[0].accepted);
+        // The icon's menu is the one the form names, not found by kind.
+        EXPECT_EQ(W().notifyCalls[0].menu, Form1->PopupMenu1);
         EXPECT_EQ(W().icons.size(), 1u);
         EXPECT_EQ(W().icons.count({Form1->Handle(), 1u}), 1u);
         Form1->Exit1->Click();

@@ -32,13 +32,10 @@ TCustomForm* FormOf(THandle window) {
     return peer ? dynamic_cast<TCustomForm*>(&peer->Control()) : nullptr;
 }
 
-// The popup the window opens from its icon: the first one it owns.
+// The menu the window's form names for its icon.
 TPopupMenu* MenuOf(THandle window) {
     TCustomForm* form = FormOf(window);
-    if (!form) return nullptr;
-    for (TComponent* component : form->Components())
-        if (auto* menu = dynamic_cast<TPopupMenu*>(component)) return menu;
-    return nullptr;
+    return form ? form->IconMenu : nullptr;
 }
 
 std::vector<qtbackend::TrayMenuEntry> MenuEntries() {

@@ -29,6 +29,9 @@ struct NotifyCall {
     unsigned message;
     TNotifyIconData data;
     bool accepted;
+    // The menu the record's window names for its icon at the call (as a
+    // desktop that draws the icon's menu itself reads it).
+    const TPopupMenu* menu = nullptr;
 };
 struct NoticeCall {
     TNotifyIconData icon;  // the record it was shown from

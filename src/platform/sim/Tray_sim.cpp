@@ -1,9 +1,20 @@
 // The simulated notification area: icons kept by window and id as the shell
 // keeps them, every call and notice recorded.
+#include "Forms.h"
 #include "Sim.h"
+#include "SimInternal.h"
 #include "services/Tray.h"
 
 using sim::world;
+
+namespace {
+const TPopupMenu* IconMenuOf(THandle window) {
+    auto found = sim::detail::internals().windows.find(window);
+    if (found == sim::detail::internals().windows.end()) return nullptr;
+    auto* form = dynamic_cast<TCustomForm*>(&found->second->Control());
+    return form ? form->IconMenu : nullptr;
+}
+}  // namespace
 
 namespace sys {
 
@@ -17,7 +28,7 @@ Result Shell_NotifyIcon(unsigned message, const TNotifyIconData& data) {
     } else if (message == win::NIM_DELETE) {
         accepted = world().icons.erase(key) != 0;
     }
-    world().notifyCalls.push_back({message, data, accepted});
+    world().notifyCalls.push_back({message, data, accepted, IconMenuOf(data.hWnd)});
     if (accepted) return Success();
     return Failure("通知領域がアイコンを受け付けませんでした");
 }
