@@ -14,13 +14,10 @@ Span SpanOf(const TControl& control) {
     return {b.Left, b.Left + b.Width, b.Top, b.Top + b.Height};
 }
 
-// The edit with the spinners that drive it: what a person sees as one field.
+// The edit with the spinner that drives it: what a person sees as one field.
 Span FieldOf(const TEdit& edit) {
     Span field = SpanOf(edit);
-    if (!edit.Parent()) return field;
-    for (const TControl* sibling : edit.Parent()->Controls()) {
-        auto* spin = dynamic_cast<const TUpDown*>(sibling);
-        if (!spin || spin->Associate != &edit) continue;
+    if (const TUpDown* spin = edit.Spinner()) {
         Span s = SpanOf(*spin);
         field = {std::min(field.left, s.left), std::max(field.right, s.right), std::min(field.top, s.top),
                  std::max(field.bottom, s.bottom)};

@@ -176,6 +176,13 @@ void TEdit::UserChangedText(const AnsiString& text) {
     StoreCaption(text);  // the native edit already shows it
 }
 
+TUpDown* TEdit::Spinner() const {
+    if (!Parent()) return nullptr;
+    for (TControl* c : Parent()->Controls())
+        if (auto* spin = dynamic_cast<TUpDown*>(c); spin && spin->Associate == this) return spin;
+    return nullptr;
+}
+
 // ---- TButton ----
 
 void TButton::SetDefault(bool value) {

@@ -46,6 +46,7 @@ struct TBounds {
 
 class TWinControl;
 class TCustomForm;
+class TUpDown;
 
 class TControl : public TComponent {
 public:
@@ -161,6 +162,10 @@ public:
     void SetText(const AnsiString& text) { SetCaption(text); }
     // What the user typed; the native control already shows it.
     void UserChangedText(const AnsiString& text);
+    // The spinner beside it whose Associate it is (the first such), which
+    // the arrow keys in the edit step and with which a person sees one
+    // field; nullptr where none.
+    TUpDown* Spinner() const;
 };
 
 enum TModalResult { mrNone = 0, mrOk = 1 };

@@ -9,13 +9,6 @@
 
 namespace qtbackend {
 namespace {
-TUpDown* SpinnerOf(const TEdit& edit) {
-    if (!edit.Parent()) return nullptr;
-    for (TControl* c : edit.Parent()->Controls())
-        if (auto* spin = dynamic_cast<TUpDown*>(c); spin && spin->Associate == &edit) return spin;
-    return nullptr;
-}
-
 class EditWidget : public QLineEdit {
 public:
     EditWidget(TEdit& edit, QWidget* parent) : QLineEdit(parent), edit_(edit) {}
@@ -24,7 +17,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) &&
             (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
-            if (TUpDown* spin = SpinnerOf(edit_)) {
+            if (TUpDown* spin = edit_.Spinner()) {
                 spin->UserStep(event->key() == Qt::Key_Up ? +1 : -1);
                 return;
             }

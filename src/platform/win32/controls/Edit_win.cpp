@@ -23,7 +23,7 @@ public:
 protected:
     LRESULT SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override {
         if (msg == WM_KEYDOWN && (wp == VK_UP || wp == VK_DOWN))
-            if (TUpDown* spin = Spinner()) {
+            if (TUpDown* spin = edit_.Spinner()) {
                 spin->UserStep(wp == VK_UP ? +1 : -1);
                 return 0;
             }
@@ -36,13 +36,6 @@ private:
         std::vector<wchar_t> text(static_cast<std::size_t>(units) + 1);
         int got = ::GetWindowTextW(hwnd_, text.data(), units + 1);
         return Narrow(text.data(), got);
-    }
-
-    TUpDown* Spinner() const {
-        if (!edit_.Parent()) return nullptr;
-        for (TControl* c : edit_.Parent()->Controls())
-            if (auto* spin = dynamic_cast<TUpDown*>(c); spin && spin->Associate == &edit_) return spin;
-        return nullptr;
     }
 
     TEdit& edit_;
