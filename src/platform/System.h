@@ -37,9 +37,15 @@ constexpr unsigned WM_USER = 0x0400;
 
 // Message boxes.
 constexpr unsigned MB_OK = 0x0000;
+constexpr unsigned MB_OKCANCEL = 0x0001;
+constexpr unsigned MB_YESNOCANCEL = 0x0003;
 constexpr unsigned MB_YESNO = 0x0004;
+constexpr unsigned MB_TYPEMASK = 0x000F;  // the buttons
 constexpr unsigned MB_ICONERROR = 0x0010;
+constexpr unsigned MB_ICONQUESTION = 0x0020;
 constexpr unsigned MB_ICONWARNING = 0x0030;
+constexpr unsigned MB_ICONINFORMATION = 0x0040;
+constexpr unsigned MB_ICONMASK = 0x00F0;
 constexpr unsigned MB_SETFOREGROUND = 0x10000;
 constexpr unsigned MB_TOPMOST = 0x40000;
 constexpr int IDOK = 1;

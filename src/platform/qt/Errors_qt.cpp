@@ -1,12 +1,11 @@
+// The seam's failures with the system's words for their error number.
 #include "Errors_qt.h"
 #include "Text_qt.h"
-#include <QString>
-#include <cstring>
+#include "desktop/ErrnoWords_qt.h"
 
 namespace qtbackend {
 
-// strerror speaks the locale's encoding.
-AnsiString ErrnoText(int error) { return Narrow(QString::fromLocal8Bit(std::strerror(error))); }
+AnsiString ErrnoText(int error) { return Narrow(ErrnoWords(error)); }
 
 sys::Result ErrnoFailure(int error, bool missing) { return sys::Failure(ErrnoText(error), missing); }
 

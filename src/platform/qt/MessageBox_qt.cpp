@@ -22,13 +22,6 @@
 #include <vector>
 
 namespace {
-constexpr unsigned kButtonsMask = 0x0F;
-constexpr unsigned kIconMask = 0xF0;
-constexpr unsigned MB_OKCANCEL = 1;
-constexpr unsigned MB_YESNOCANCEL = 3;
-constexpr unsigned MB_ICONQUESTION = 0x20;
-constexpr unsigned MB_ICONINFORMATION = 0x40;
-
 // The boxes of the MessageBox calls still running, the innermost last.
 std::vector<QPointer<QMessageBox>> openBoxes;
 
@@ -119,11 +112,11 @@ private:
 };
 
 QMessageBox::Icon IconOf(unsigned flags) {
-    switch (flags & kIconMask) {
+    switch (flags & win::MB_ICONMASK) {
         case win::MB_ICONERROR: return QMessageBox::Critical;
-        case MB_ICONQUESTION: return QMessageBox::Question;
+        case win::MB_ICONQUESTION: return QMessageBox::Question;
         case win::MB_ICONWARNING: return QMessageBox::Warning;
-        case MB_ICONINFORMATION: return QMessageBox::Information;
+        case win::MB_ICONINFORMATION: return QMessageBox::Information;
         default: return QMessageBox::NoIcon;
     }
 }
@@ -135,10 +128,10 @@ struct Choice {
 };
 
 std::vector<Choice> ChoicesOf(unsigned flags) {
-    switch (flags & kButtonsMask) {
-        case MB_OKCANCEL:
+    switch (flags & win::MB_TYPEMASK) {
+        case win::MB_OKCANCEL:
             return {{u"OK", QMessageBox::AcceptRole, win::IDOK}, {u"キャンセル", QMessageBox::RejectRole, win::IDCANCEL}};
-        case MB_YESNOCANCEL:
+        case win::MB_YESNOCANCEL:
             return {{u"はい(&Y)", QMessageBox::YesRole, win::IDYES},
                     {u"いいえ(&N)", QMessageBox::NoRole, win::IDNO},
                     {u"キャンセル", QMessageBox::RejectRole, win::IDCANCEL}};
@@ -161,7 +154,7 @@ int sys::MessageBox(THandle owner, const AnsiString& text, const AnsiString& cap
         QPushButton* button = box.addButton(QString::fromUtf16(choice.text), choice.role);
         buttons.emplace_back(button, choice.id);
         // Esc and the close box answer Cancel where there is one, and OK in a box of OK alone.
-        if (choice.id == win::IDCANCEL || (choice.id == win::IDOK && (flags & kButtonsMask) == win::MB_OK)) escape = button;
+        if (choice.id == win::IDCANCEL || (choice.id == win::IDOK && (flags & win::MB_TYPEMASK) == win::MB_OK)) escape = button;
     }
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front().first));
     if (escape)

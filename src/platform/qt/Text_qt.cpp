@@ -25,18 +25,19 @@ std::size_t Utf8Length(unsigned char lead) {
     return 1;
 }
 
-// Runs the converter over all of the input; at a sequence it cannot take,
-// skips what skip() says and writes the replacement instead.
-template <class Skip>
-std::string Convert(iconv_t cd, const char* data, std::size_t size, const char* replacement, Skip skip,
-                    bool* lossy) {
+// The one run of a converter over all of the input, into out. At a
+// sequence it cannot take, bad(lead byte) says how many bytes to skip,
+// writing the replacement in their place, or 0 to stop: false then. False
+// too without the converter, which reads nothing as something else.
+template <class Bad>
+bool Run(iconv_t cd, const char* data, std::size_t size, std::string& out, const char* replacement, Bad bad,
+         bool* lossy) {
     if (lossy) *lossy = false;
-    std::string out;
-    if (size == 0) return out;
+    out.clear();
+    if (size == 0) return true;
     if (!Usable(cd)) {
-        // Without the converter nothing is read as something else.
         if (lossy) *lossy = true;
-        return out;
+        return false;
     }
     ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
     out.resize(size * 2 + 16);
@@ -54,7 +55,11 @@ std::string Convert(iconv_t cd, const char* data, std::size_t size, const char* 
             continue;
         }
         // EILSEQ or EINVAL: a character this side has no form on the other.
-        std::size_t n = skip(static_cast<unsigned char>(*in));
+        std::size_t n = bad(static_cast<unsigned char>(*in));
+        if (n == 0) {
+            out.resize(done);
+            return false;
+        }
         if (n > inLeft) n = inLeft;
         in += n;
         inLeft -= n;
@@ -65,6 +70,15 @@ std::string Convert(iconv_t cd, const char* data, std::size_t size, const char* 
         if (lossy) *lossy = true;
     }
     out.resize(done);
+    return true;
+}
+
+// Every character carried over, those that cannot be replaced.
+template <class Skip>
+std::string Convert(iconv_t cd, const char* data, std::size_t size, const char* replacement, Skip skip,
+                    bool* lossy) {
+    std::string out;
+    if (!Run(cd, data, size, out, replacement, skip, lossy)) out.clear();
     return out;
 }
 }  // namespace
@@ -86,17 +100,7 @@ AnsiString Narrow(const QString& text, bool* lossy) {
 namespace {
 // All of the input or nothing, as the file text needs for its exact round trips.
 bool Whole(iconv_t cd, const char* data, std::size_t size, std::string& out) {
-    out.clear();
-    if (size == 0) return true;
-    if (!qtbackend::Usable(cd)) return false;
-    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    out.resize(size * 2 + 16);
-    char* in = const_cast<char*>(data);
-    char* to = &out[0];
-    std::size_t inLeft = size, outLeft = out.size();
-    if (::iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0) return false;
-    out.resize(out.size() - outLeft);
-    return true;
+    return qtbackend::Run(cd, data, size, out, "", [](unsigned char) { return std::size_t{0}; }, nullptr);
 }
 }  // namespace
 

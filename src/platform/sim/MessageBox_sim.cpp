@@ -25,7 +25,7 @@ int MessageBox(THandle, const AnsiString& text, const AnsiString& caption, unsig
         world().answers.pop_front();
     } else {
         // Unanswered: an OK box is dismissed; a question box counts as one that could not be shown.
-        answer = (flags & 0xF) == win::MB_YESNO ? 0 : win::IDOK;
+        answer = (flags & win::MB_TYPEMASK) == win::MB_YESNO ? 0 : win::IDOK;
     }
     // Closed by the program: nobody pressed the button the script named.
     return world().messageBoxes[index].withdrawn ? win::IDCANCEL : answer;

@@ -1,5 +1,6 @@
 #include "AutostartEntry_qt.h"
 #include "ConfigHome_qt.h"
+#include "ErrnoWords_qt.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 namespace {
+
+using qtbackend::ErrnoWords;
 
 // Characters that make a word need quotes in an Exec value.
 const QString kReserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
@@ -30,8 +33,6 @@ QString QuoteWord(const QString& word) {
     return quoted + '"';
 }
 
-QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
 QByteArray DirectoryOf(const QByteArray& path) {
     int slash = path.lastIndexOf('/');
     return slash > 0 ? path.left(slash) : QByteArray("/");
@@ -43,11 +44,11 @@ bool MakeFolders(const QByteArray& folder, QString& reason) {
     struct stat info{};
     if (::stat(folder.constData(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) return true;
-        reason = ErrnoText(ENOTDIR);
+        reason = ErrnoWords(ENOTDIR);
         return false;
     }
     if (errno != ENOENT) {
-        reason = ErrnoText(errno);
+        reason = ErrnoWords(errno);
         return false;
     }
     if (!MakeFolders(DirectoryOf(folder), reason)) return false;
@@ -57,7 +58,7 @@ bool MakeFolders(const QByteArray& folder, QString& reason) {
         return true;
     }
     if (errno == EEXIST) return true;  // made meanwhile by someone else
-    reason = ErrnoText(errno);
+    reason = ErrnoWords(errno);
     return false;
 }
 
@@ -84,12 +85,12 @@ bool WriteAll(int fd, const QByteArray& bytes) {
 bool ReplaceWhole(const QByteArray& path, const QByteArray& bytes, QString& reason) {
     const QByteArray temporary = path + ".new";
     if (::unlink(temporary.constData()) != 0 && errno != ENOENT) {
-        reason = ErrnoText(errno);
+        reason = ErrnoWords(errno);
         return false;
     }
     int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        reason = ErrnoText(errno);
+        reason = ErrnoWords(errno);
         return false;
     }
     bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
@@ -104,7 +105,7 @@ bool ReplaceWhole(const QByteArray& path, const QByteArray& bytes, QString& reas
     }
     if (!written) {
         ::unlink(temporary.constData());
-        reason = ErrnoText(error);
+        reason = ErrnoWords(error);
         return false;
     }
     // The folder's record of the new name, so it outlasts a power cut too.
@@ -186,7 +187,7 @@ bool RemoveAutostartEntry(const QString& entryPath, QString& reason) {
     int error = errno;
     // A folder or entry that is not there leaves nothing to remove.
     if (error == ENOENT || error == ENOTDIR) return true;
-    reason = QString::fromLocal8Bit(std::strerror(error));
+    reason = ErrnoWords(error);
     return false;
 }
 

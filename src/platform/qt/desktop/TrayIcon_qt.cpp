@@ -1,4 +1,5 @@
 #include "TrayIcon_qt.h"
+#include "X11_qt.h"
 #include <QAbstractEventDispatcher>
 #include <QCursor>
 #include <QDBusConnectionInterface>
@@ -200,18 +201,14 @@ bool TrayIcon::StatusNotifierHostPresent() const {
 }
 
 bool TrayIcon::XEmbedTrayPresent() const {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = XConnection();
     if (!connection) return false;
-    const QByteArray selection = XEmbedTrayWatch::SelectionName();
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, selection.size(), selection.constData()), nullptr);
-    if (!atom) return false;
+    const std::uint32_t atom = XAtom(connection, XEmbedTrayWatch::SelectionName());
+    if (atom == XCB_ATOM_NONE) return false;
     xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom), nullptr);
     bool present = owner && owner->owner != XCB_NONE;
     free(owner);
-    free(atom);
     return present;
 }
 

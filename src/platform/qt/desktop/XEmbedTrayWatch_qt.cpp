@@ -1,25 +1,9 @@
 #include "XEmbedTrayWatch_qt.h"
+#include "X11_qt.h"
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdlib>
 #include <xcb/xcb.h>
-
-namespace {
-
-xcb_connection_t* Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-std::uint32_t Atom(xcb_connection_t* connection, const QByteArray& name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.constData()), nullptr);
-    std::uint32_t atom = reply ? reply->atom : std::uint32_t{XCB_ATOM_NONE};
-    free(reply);
-    return atom;
-}
-
-}  // namespace
 
 namespace qtbackend {
 
@@ -33,10 +17,10 @@ QByteArray XEmbedTrayWatch::SelectionName() {
 
 XEmbedTrayWatch::XEmbedTrayWatch(std::function<void()> onTrayArrived, std::function<void()> onTrayGone)
     : onTrayArrived_(std::move(onTrayArrived)), onTrayGone_(std::move(onTrayGone)) {
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = XConnection();
     if (!connection) return;
-    managerAtom_ = Atom(connection, "MANAGER");
-    selectionAtom_ = Atom(connection, SelectionName());
+    managerAtom_ = XAtom(connection, "MANAGER");
+    selectionAtom_ = XAtom(connection, SelectionName());
     const xcb_setup_t* setup = xcb_get_setup(connection);
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
     if (!screens.rem) return;
@@ -54,7 +38,7 @@ XEmbedTrayWatch::XEmbedTrayWatch(std::function<void()> onTrayArrived, std::funct
 }
 
 bool XEmbedTrayWatch::FollowOwner() {
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = XConnection();
     if (!connection || !selectionAtom_) return false;
     xcb_get_selection_owner_reply_t* reply =
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selectionAtom_), nullptr);
