@@ -1,6 +1,7 @@
 #include "AutostartEntry_qt.h"
 #include "ConfigHome_qt.h"
 #include "ErrnoWords_qt.h"
+#include "WholeFile_qt.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,90 +32,6 @@ QString QuoteWord(const QString& word) {
         quoted += c;
     }
     return quoted + '"';
-}
-
-QByteArray DirectoryOf(const QByteArray& path) {
-    int slash = path.lastIndexOf('/');
-    return slash > 0 ? path.left(slash) : QByteArray("/");
-}
-
-// Makes the folder and those above it that are missing, each for the user
-// alone: the entry inside says what runs at every log-in.
-bool MakeFolders(const QByteArray& folder, QString& reason) {
-    struct stat info{};
-    if (::stat(folder.constData(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) return true;
-        reason = ErrnoWords(ENOTDIR);
-        return false;
-    }
-    if (errno != ENOENT) {
-        reason = ErrnoWords(errno);
-        return false;
-    }
-    if (!MakeFolders(DirectoryOf(folder), reason)) return false;
-    if (::mkdir(folder.constData(), 0700) == 0) {
-        // Whatever the umask took away.
-        ::chmod(folder.constData(), 0700);
-        return true;
-    }
-    if (errno == EEXIST) return true;  // made meanwhile by someone else
-    reason = ErrnoWords(errno);
-    return false;
-}
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-    const char* at = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, at, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        at += n;
-        left -= n;
-    }
-    return true;
-}
-
-// The file written beside its place under one name of its own, synced and
-// renamed over: a log-in finds the whole entry or none, never an empty one,
-// and a failure at any step leaves nothing behind. Readable by all,
-// writable by the user only, whatever the umask.
-bool ReplaceWhole(const QByteArray& path, const QByteArray& bytes, QString& reason) {
-    const QByteArray temporary = path + ".new";
-    if (::unlink(temporary.constData()) != 0 && errno != ENOENT) {
-        reason = ErrnoWords(errno);
-        return false;
-    }
-    int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        reason = ErrnoWords(errno);
-        return false;
-    }
-    bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && ::rename(temporary.constData(), path.constData()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlink(temporary.constData());
-        reason = ErrnoWords(error);
-        return false;
-    }
-    // The folder's record of the new name, so it outlasts a power cut too.
-    int folder = ::open(DirectoryOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
 }
 
 }  // namespace
@@ -164,9 +81,6 @@ bool ProgramForEntry(const QByteArray& systemPath, QString& program, QString& re
 
 bool WriteAutostartEntry(const QString& entryPath, const EntryNames& names, const QString& program,
                          const QStringList& arguments, QString& reason) {
-    const QByteArray path = QFile::encodeName(entryPath);
-    if (!MakeFolders(DirectoryOf(path), reason)) return false;
-
     QString text = "[Desktop Entry]\n"
                    "Type=Application\n"
                    "Name=" + EscapeDesktopValue(names.name) + "\n"
@@ -174,7 +88,12 @@ bool WriteAutostartEntry(const QString& entryPath, const EntryNames& names, cons
                    "Exec=" + EscapeDesktopValue(DesktopExecValue(AutostartCommandLine(program, arguments))) + "\n"
                    "Terminal=false\n"
                    "X-GNOME-Autostart-enabled=true\n";
-    return ReplaceWhole(path, text.toUtf8(), reason);
+    // A log-in finds the whole entry or none, never an empty one; readable
+    // by all, writable by the user only, whatever the umask.
+    const NewFileRule rule{0644, ".new"};
+    if (ReplaceWhole(QFile::encodeName(entryPath).toStdString(), text.toUtf8().toStdString(), rule)) return true;
+    reason = ErrnoWords(errno);
+    return false;
 }
 
 bool AutostartEntryExists(const QString& entryPath) {
