@@ -120,9 +120,9 @@ bool ReplaceWhole(const QByteArray& path, const QByteArray& bytes, QString& reas
 
 namespace qtbackend {
 
-QString AutostartDirectory() { return QFile::decodeName(QByteArray::fromStdString(ConfigHome())) + "/autostart"; }
+QByteArray AutostartDirectory() { return QByteArray::fromStdString(ConfigHome()) + "/autostart"; }
 
-QString AutostartEntryPath() { return AutostartDirectory() + "/Velmora.desktop"; }
+QByteArray AutostartEntryPath() { return AutostartDirectory() + "/Velmora.desktop"; }
 
 QStringList AutostartCommandLine(const QString& program, const QStringList& arguments) {
     QStringList line{program};
@@ -163,9 +163,8 @@ bool ProgramForEntry(const QByteArray& systemPath, QString& program, QString& re
     return true;
 }
 
-bool WriteAutostartEntry(const QString& entryPath, const QString& program, const QStringList& arguments,
+bool WriteAutostartEntry(const QByteArray& path, const QString& program, const QStringList& arguments,
                          QString& reason) {
-    const QByteArray path = QFile::encodeName(entryPath);
     if (!MakeFolders(DirectoryOf(path), reason)) return false;
 
     QString text = "[Desktop Entry]\n"
@@ -178,13 +177,13 @@ bool WriteAutostartEntry(const QString& entryPath, const QString& program, const
     return ReplaceWhole(path, text.toUtf8(), reason);
 }
 
-bool AutostartEntryExists(const QString& entryPath) {
+bool AutostartEntryExists(const QByteArray& entryPath) {
     struct stat info{};
-    return ::stat(QFile::encodeName(entryPath).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(entryPath.constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool RemoveAutostartEntry(const QString& entryPath, QString& reason) {
-    if (::unlink(QFile::encodeName(entryPath).constData()) == 0) return true;
+bool RemoveAutostartEntry(const QByteArray& entryPath, QString& reason) {
+    if (::unlink(entryPath.constData()) == 0) return true;
     int error = errno;
     // A folder or entry that is not there leaves nothing to remove.
     if (error == ENOENT || error == ENOTDIR) return true;

@@ -8,10 +8,10 @@
 namespace qtbackend {
 
 // $XDG_CONFIG_HOME/autostart, or ~/.config/autostart where that variable is
-// unset, empty or not an absolute path.
-QString AutostartDirectory();
+// unset, empty or not an absolute path: the system's bytes.
+QByteArray AutostartDirectory();
 // The entry's file in that folder: Velmora.desktop.
-QString AutostartEntryPath();
+QByteArray AutostartEntryPath();
 
 // The command line the entry runs: the program and its arguments. A program
 // path with a % goes through /usr/bin/env: GLib, which starts autostart
@@ -30,14 +30,15 @@ QString EscapeDesktopValue(const QString& value);
 // path that is not UTF-8, which an entry cannot hold.
 bool ProgramForEntry(const QByteArray& systemPath, QString& program, QString& reason);
 
+// Entry paths are the system's bytes.
 // Writes the entry whole (replacing one that is there), making missing
 // folders first, for the user alone (0700); the entry is 0644. On failure
 // returns false, sets reason to the system's words and leaves no entry or
 // part of one.
-bool WriteAutostartEntry(const QString& entryPath, const QString& program, const QStringList& arguments,
+bool WriteAutostartEntry(const QByteArray& entryPath, const QString& program, const QStringList& arguments,
                          QString& reason);
-bool AutostartEntryExists(const QString& entryPath);
+bool AutostartEntryExists(const QByteArray& entryPath);
 // True also when there was nothing to remove.
-bool RemoveAutostartEntry(const QString& entryPath, QString& reason);
+bool RemoveAutostartEntry(const QByteArray& entryPath, QString& reason);
 
 }  // namespace qtbackend
