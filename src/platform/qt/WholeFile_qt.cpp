@@ -117,11 +117,33 @@ void RemoveEarlierLeftovers(const std::string& folder, const std::string& path) 
     ::closedir(dir);
 }
 
+// The path a chain of symbolic links ends at, each relative one read from
+// its link's folder; false with ELOOP for a chain that does not end.
+bool FollowLinks(std::string& path) {
+    for (int hops = 0;; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        if (hops == 40) {
+            errno = ELOOP;
+            return false;
+        }
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+        if (n < 0) return false;
+        if (n == static_cast<ssize_t>(sizeof target)) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        const std::string named(target, static_cast<std::size_t>(n));
+        path = named[0] == '/' ? named : path.substr(0, path.rfind('/') + 1) + named;
+    }
+}
+
 bool ReplaceFile(std::string path, const std::string& text) {
-    // Through a link to the file it names, which stays a link.
-    char real[PATH_MAX];
+    // Through a link to the file it names, which stays a link, even when
+    // that file is not there yet.
+    if (!FollowLinks(path)) return false;
     struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::realpath(path.c_str(), real)) path = real;
     mode_t mode = 0666;  // less the user's umask
     const bool existed = ::stat(path.c_str(), &info) == 0;
     if (existed) {
@@ -129,8 +151,13 @@ bool ReplaceFile(std::string path, const std::string& text) {
             errno = EISDIR;
             return false;
         }
-        // What we may not write is not replaced, though the folder would let us.
+        // What we may not write is not replaced, though the folder would let
+        // us; nor a file with no write bit for anyone, which root could.
         if (::access(path.c_str(), W_OK) != 0) return false;
+        if ((info.st_mode & 0222) == 0) {
+            errno = EACCES;
+            return false;
+        }
         mode = info.st_mode & 07777;
     }
     const std::string folder = path.substr(0, path.rfind('/') + 1);
