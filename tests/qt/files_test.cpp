@@ -199,6 +199,7 @@ TEST_F(LinuxFiles, ALinkToAMissingFileIsFollowedAndALoopIsTold) {
     const Row rows[] = {
         {"dangling", {{"config/Velmora.ini", "../kept/real.ini"}}, "kept/real.ini"},
         {"chain", {{"config/Velmora.ini", "../kept/next"}, {"kept/next", "@/kept/real.ini"}}, "kept/real.ini"},
+        {"into a folder not made yet", {{"config/Velmora.ini", "../kept/new/real.ini"}}, "kept/new/real.ini"},
         {"loop", {{"config/Velmora.ini", "../kept/a"}, {"kept/a", "b"}, {"kept/b", "a"}}, nullptr},
     };
     for (const Row& row : rows) {

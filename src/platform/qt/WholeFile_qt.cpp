@@ -142,7 +142,8 @@ bool FollowLinks(std::string& path) {
 bool ReplaceFile(std::string path, const std::string& text) {
     // Through a link to the file it names, which stays a link, even when
     // that file is not there yet.
-    if (!FollowLinks(path)) return false;
+    const std::string named = path;
+    if (!FollowLinks(path) || (path != named && !MakeFoldersFor(path))) return false;
     struct stat info {};
     mode_t mode = 0666;  // less the user's umask
     const bool existed = ::stat(path.c_str(), &info) == 0;
