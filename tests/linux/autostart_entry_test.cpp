@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct DirectoryCase {
     const char* name;
     const char* xdgConfigHome;  // nullptr: unset
-    QString expected;           // with HOME=/home/u
+    const char* expected;       // with HOME=/home/u
 };
 void PrintTo(const DirectoryCase& c, std::ostream* os) { *os << c.name; }
 
@@ -170,7 +170,7 @@ TEST_P(AutostartFolder, FollowsTheUsersConfigHome) {
     if (c.xdgConfigHome) qputenv("XDG_CONFIG_HOME", c.xdgConfigHome);
     else qunsetenv("XDG_CONFIG_HOME");
 
-    EXPECT_EQ(qtbackend::AutostartDirectory(), c.expected);
+    EXPECT_EQ(qtbackend::AutostartDirectory(), QByteArray(c.expected));
 
     qputenv("HOME", savedHome);
     if (hadConfig) qputenv("XDG_CONFIG_HOME", savedConfig);
@@ -183,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectoryCase{"TrailingSlash", "/srv/conf/", "/srv/conf/autostart"},
                       DirectoryCase{"Unset", nullptr, "/home/u/.config/autostart"},
                       DirectoryCase{"Empty", "", "/home/u/.config/autostart"},
-                      DirectoryCase{"Relative", "conf", "/home/u/.config/autostart"}),
+                      DirectoryCase{"Relative", "conf", "/home/u/.config/autostart"},
+                      // Bytes that are no UTF-8 name that folder still, not one spelt with U+FFFD.
+                      DirectoryCase{"NotUtf8WithDots", "/srv//c\xff\xfe/./x/../", "/srv/c\xff\xfe/autostart"}),
     [](const ::testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
 
 TEST(AutostartCommand, GoesThroughEnvOnlyForAPercentInTheProgramPath) {
@@ -239,8 +241,8 @@ protected:
 
 TEST_F(AutostartFile, IsAValidEntryNamingTheProgram) {
     QString reason;
-    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, kNames, program_, {"s"}, reason)) << reason.toStdString();
-    ASSERT_TRUE(qtbackend::AutostartEntryExists(entry_));
+    ASSERT_TRUE(qtbackend::WriteAutostartEntry(QFile::encodeName(entry_), kNames, program_, {"s"}, reason)) << reason.toStdString();
+    ASSERT_TRUE(qtbackend::AutostartEntryExists(QFile::encodeName(entry_)));
 
     Entry entry = ReadEntry(entry_);
     EXPECT_EQ(entry.lines.value(0), "[Desktop Entry]");
@@ -258,7 +260,7 @@ class AutostartLaunch : public AutostartFile, public ::testing::WithParamInterfa
 TEST_P(AutostartLaunch, StartsTheProgramWithExactlyS) {
     QString program = MakeStandIn(QString::fromUtf8(GetParam()));
     QString reason;
-    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, kNames, program, {"s"}, reason)) << reason.toStdString();
+    ASSERT_TRUE(qtbackend::WriteAutostartEntry(QFile::encodeName(entry_), kNames, program, {"s"}, reason)) << reason.toStdString();
 
     QProcess validate;
     validate.setProcessChannelMode(QProcess::MergedChannels);
@@ -299,17 +301,17 @@ INSTANTIATE_TEST_SUITE_P(Folders, AutostartLaunch,
 
 TEST_F(AutostartFile, RewritesInPlaceAndRemoves) {
     QString reason;
-    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, kNames, "/old/velmora", {"s"}, reason));
-    ASSERT_TRUE(qtbackend::WriteAutostartEntry(entry_, kNames, program_, {"s"}, reason));
+    ASSERT_TRUE(qtbackend::WriteAutostartEntry(QFile::encodeName(entry_), kNames, "/old/velmora", {"s"}, reason));
+    ASSERT_TRUE(qtbackend::WriteAutostartEntry(QFile::encodeName(entry_), kNames, program_, {"s"}, reason));
     QStringList words;
     ASSERT_TRUE(SplitExec(ReadEntry(entry_).Value("Exec"), words));
     EXPECT_EQ(words.value(0), program_);
     EXPECT_EQ(QDir(QFileInfo(entry_).absolutePath()).entryList(QDir::Files), QStringList{"Velmora.desktop"});
 
-    EXPECT_TRUE(qtbackend::RemoveAutostartEntry(entry_, reason)) << reason.toStdString();
-    EXPECT_FALSE(qtbackend::AutostartEntryExists(entry_));
+    EXPECT_TRUE(qtbackend::RemoveAutostartEntry(QFile::encodeName(entry_), reason)) << reason.toStdString();
+    EXPECT_FALSE(qtbackend::AutostartEntryExists(QFile::encodeName(entry_)));
     // Already gone is what was asked for.
-    EXPECT_TRUE(qtbackend::RemoveAutostartEntry(entry_, reason)) << reason.toStdString();
+    EXPECT_TRUE(qtbackend::RemoveAutostartEntry(QFile::encodeName(entry_), reason)) << reason.toStdString();
 }
 
 TEST_F(AutostartFile, FailuresCarryTheSystemsReason) {
@@ -318,19 +320,19 @@ TEST_F(AutostartFile, FailuresCarryTheSystemsReason) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QString reason;
-    EXPECT_FALSE(qtbackend::WriteAutostartEntry(entry_, kNames, program_, {"s"}, reason));
+    EXPECT_FALSE(qtbackend::WriteAutostartEntry(QFile::encodeName(entry_), kNames, program_, {"s"}, reason));
     EXPECT_FALSE(reason.isEmpty());
-    EXPECT_FALSE(qtbackend::AutostartEntryExists(entry_));
+    EXPECT_FALSE(qtbackend::AutostartEntryExists(QFile::encodeName(entry_)));
 
     // A folder in the entry's place: neither an entry nor removable as one.
     QString occupied = temp_.path() + "/other/Velmora.desktop";
     ASSERT_TRUE(QDir().mkpath(occupied + "/inside"));
-    EXPECT_FALSE(qtbackend::AutostartEntryExists(occupied));
+    EXPECT_FALSE(qtbackend::AutostartEntryExists(QFile::encodeName(occupied)));
     reason.clear();
-    EXPECT_FALSE(qtbackend::WriteAutostartEntry(occupied, kNames, program_, {"s"}, reason));
+    EXPECT_FALSE(qtbackend::WriteAutostartEntry(QFile::encodeName(occupied), kNames, program_, {"s"}, reason));
     EXPECT_FALSE(reason.isEmpty());
     reason.clear();
-    EXPECT_FALSE(qtbackend::RemoveAutostartEntry(occupied, reason));
+    EXPECT_FALSE(qtbackend::RemoveAutostartEntry(QFile::encodeName(occupied), reason));
     EXPECT_FALSE(reason.isEmpty());
 }
 
@@ -377,7 +379,7 @@ TEST_F(AutostartFile, FoldersItMakesAreTheUsersAloneAndTheEntryIsNeverWritableBy
         const QString entry = config + "/autostart/Velmora.desktop";
         mode_t saved = ::umask(mask);
         QString reason;
-        bool written = qtbackend::WriteAutostartEntry(entry, kNames, program_, {"s"}, reason);
+        bool written = qtbackend::WriteAutostartEntry(QFile::encodeName(entry), kNames, program_, {"s"}, reason);
         ::umask(saved);
         ASSERT_TRUE(written) << mask << ": " << reason.toStdString();
         EXPECT_EQ(ModeOf(config), 0700u) << mask;
@@ -401,7 +403,7 @@ int WriteInChild(const QString& entry, const QString& program, bool (*prepare)(c
         const QString config = QFileInfo(QFileInfo(entry).absolutePath()).absolutePath();
         if (!prepare(config)) ::_exit(77);
         QString got;
-        bool written = qtbackend::WriteAutostartEntry(entry, kNames, program, {"s"}, got);
+        bool written = qtbackend::WriteAutostartEntry(QFile::encodeName(entry), kNames, program, {"s"}, got);
         QByteArray text = got.toUtf8();
         (void)!::write(pipeEnds[1], text.constData(), static_cast<size_t>(text.size()));
         struct stat info{};

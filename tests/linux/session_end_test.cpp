@@ -1,11 +1,18 @@
 // The end of the session: each of its sources, alone and together, calls
 // "the session ends" once, from the event loop.
 #include "SessionEnd_qt.h"
+#include "SystemBusProbe_qt.h"
 #include "support/LogindMock.h"
 #include "support/PrivateBuses.h"
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <QGuiApplication>
 
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -92,7 +99,7 @@ TEST(EndByLogind, PrepareForShutdownTrueEndsOnceAndFalseDoesNot) {
     Ends ends;
     qtbackend::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus(), kHolder);
     // logind waits for our delay lock before it powers off.
-    EXPECT_TRUE(watcher.HoldsShutdownDelay());
+    EXPECT_TRUE(WaitUntil([&] { return watcher.HoldsShutdownDelay(); }));
     auto inhibits = logind.CallsOf("Inhibit");
     ASSERT_EQ(inhibits.size(), 1u);
     EXPECT_EQ(inhibits[0].value(0).toString(), "shutdown");
@@ -110,6 +117,53 @@ TEST(EndByLogind, PrepareForShutdownTrueEndsOnceAndFalseDoesNot) {
     Settle();
     EXPECT_EQ(ends.causes.size(), 1);
     EXPECT_TRUE(ends.causes.value(0).contains("PrepareForShutdown"));
+}
+
+TEST(EndByLogind, ALogindSlowToAnswerHoldsUpNothingAndASignalStillEnds) {
+    LogindMock logind;
+    logind.MakeRun("Inhibit", "ssss", "h", "__import__('time').sleep(4); ret = None");
+    Ends ends;
+    QElapsedTimer made;
+    made.start();
+    qtbackend::SessionEndWatcher watcher(ends.Handler(), testbus::SystemBus(), kHolder);
+    EXPECT_LT(made.elapsed(), 2000) << "waited for logind's answer";
+    EXPECT_FALSE(watcher.HoldsShutdownDelay());
+    ::kill(::getpid(), SIGTERM);
+    ASSERT_TRUE(WaitUntil([&] { return !ends.causes.isEmpty(); }));
+    EXPECT_EQ(ends.causes, QStringList{"SIGTERM"});
+}
+
+// A bus that takes the connection and says nothing is told apart before
+// D-Bus itself would wait on it without end; one that answers, or is not
+// there at all, is left to D-Bus.
+TEST(SystemBusProbe, OnlyABusThatSaysNothingIsPassedBy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray silent = QFile::encodeName(dir.path()) + "/silent";
+    int hole = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un place{};
+    place.sun_family = AF_UNIX;
+    std::strncpy(place.sun_path, silent.constData(), sizeof place.sun_path - 1);
+    ASSERT_EQ(::bind(hole, reinterpret_cast<sockaddr*>(&place), sizeof place), 0);
+    ASSERT_EQ(::listen(hole, 4), 0);  // connections wait in the queue, unread
+
+    const QByteArray saved = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    const struct {
+        const char* name;
+        QByteArray address;
+        bool answers;
+    } rows[] = {
+        {"the private system bus", saved, true},
+        {"a silent socket", "unix:path=" + silent, false},
+        {"a silent socket, escaped and with a guid", "unix:path=" + QByteArray(silent).replace("/", "%2f") + ",guid=0123", false},
+        {"no socket there", "unix:path=" + QFile::encodeName(dir.path()) + "/none", true},
+    };
+    for (const auto& row : rows) {
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", row.address);
+        EXPECT_EQ(qtbackend::SystemBusAnswers(300), row.answers) << row.name;
+    }
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", saved);
+    ::close(hole);
 }
 
 TEST(EndByLogind, NoLoginManagerLeavesTheOtherSources) {

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -131,15 +132,20 @@ protected:
 TEST_F(LinuxFiles, AFileTheUserMayNotWriteIsNotReplaced) {
     const std::string path = dir_ + "/Velmora.ini";
     const std::string before = "[Time]\r\nhour=5\r\n; mine\r\n";
-    Write(path, before, 0444);
-    if (::geteuid() == 0) ASSERT_EQ(::chown(path.c_str(), other_, otherGroup_), 0);
-    const std::string told = AsAUser([&] { return SaveSix(path, 7); });
-    EXPECT_EQ(told, path + " に書き込めません。\n" + std::strerror(EACCES));
-    EXPECT_EQ(Read(path), before);
-    struct stat info {};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0444u);
-    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"Velmora.ini"});
+    // Another's file for a user; then the runner's own with no write bit
+    // for anyone, read-only even for root, who could write it.
+    for (bool own : {false, true}) {
+        Write(path, before, 0444);
+        if (::geteuid() == 0 && !own) ASSERT_EQ(::chown(path.c_str(), other_, otherGroup_), 0);
+        const std::string told = own ? SaveSix(path, 7) : AsAUser([&] { return SaveSix(path, 7); });
+        EXPECT_EQ(told, path + " に書き込めません。\n" + std::strerror(EACCES)) << own;
+        EXPECT_EQ(Read(path), before) << own;
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0444u) << own;
+        EXPECT_EQ(Entries(dir_), std::vector<std::string>{"Velmora.ini"}) << own;
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+    }
 }
 
 // A file that is replaced keeps its mode, whatever the umask, and its owner
@@ -179,6 +185,46 @@ TEST_F(LinuxFiles, ASymbolicLinkStaysALink) {
               "; mine\r\n[Time]\r\nhour=7\r\nminute=1\r\nExitTimer=2\r\n[Option]\r\nmode1=1\r\nmode2=0\r\ntray=1\r\n");
     EXPECT_EQ(Entries(dir_ + "/config"), std::vector<std::string>{"Velmora.ini"});
     EXPECT_EQ(Entries(dir_ + "/kept"), std::vector<std::string>{"real.ini"});
+}
+
+// A link whose file is not there yet (directly, or at the end of a chain
+// of relative and absolute links) stays a link: the file it names is made.
+// A chain that never ends is a failure told, and every link stays.
+TEST_F(LinuxFiles, ALinkToAMissingFileIsFollowedAndALoopIsTold) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link -> target, under dir_
+        const char* written;                                      // under dir_; nullptr: the loop
+    };
+    const Row rows[] = {
+        {"dangling", {{"config/Velmora.ini", "../kept/real.ini"}}, "kept/real.ini"},
+        {"chain", {{"config/Velmora.ini", "../kept/next"}, {"kept/next", "@/kept/real.ini"}}, "kept/real.ini"},
+        {"into a folder not made yet", {{"config/Velmora.ini", "../kept/new/real.ini"}}, "kept/new/real.ini"},
+        {"loop", {{"config/Velmora.ini", "../kept/a"}, {"kept/a", "b"}, {"kept/b", "a"}}, nullptr},
+    };
+    for (const Row& row : rows) {
+        ASSERT_EQ(std::system(("rm -rf '" + dir_ + "/config' '" + dir_ + "/kept'").c_str()), 0);
+        ASSERT_EQ(::mkdir((dir_ + "/config").c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir((dir_ + "/kept").c_str(), 0700), 0);
+        for (const auto& link : row.links) {
+            const std::string target = link.second[0] == '@' ? dir_ + link.second.substr(1) : link.second;
+            ASSERT_EQ(::symlink(target.c_str(), (dir_ + "/" + link.first).c_str()), 0);
+        }
+        const std::string path = dir_ + "/config/Velmora.ini";
+        const std::string told = SaveSix(path, 7);
+        if (row.written) {
+            EXPECT_EQ(told, "<none>") << row.name;
+            EXPECT_EQ(Read(dir_ + "/" + row.written), Saved(7)) << row.name;
+        } else {
+            EXPECT_EQ(told, path + " に書き込めません。\n" + std::strerror(ELOOP)) << row.name;
+        }
+        for (const auto& link : row.links) {
+            struct stat info {};
+            ASSERT_EQ(::lstat((dir_ + "/" + link.first).c_str(), &info), 0);
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << row.name << ": " << link.first << " is a link no more";
+        }
+        EXPECT_EQ(Entries(dir_ + "/config"), std::vector<std::string>{"Velmora.ini"}) << row.name;
+    }
 }
 
 // A leftover under the name a write keeps for its new file, even one the

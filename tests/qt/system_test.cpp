@@ -35,6 +35,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <dirent.h>
 #include <sys/stat.h>
 
 using namespace qtest_support;
@@ -630,6 +631,72 @@ TEST_F(BackendFiles, TheShellLinkIsSavedAsAnAutostartEntry) {
     saved = SaveShellLink(qtbackend::Narrow(program), qtbackend::Narrow(config + "/blocked/Velmora.desktop"));
     EXPECT_FALSE(saved.ok);
     EXPECT_FALSE(saved.reason.empty());
+}
+
+// Folders named in bytes that are no UTF-8, reached through HOME or
+// XDG_CONFIG_HOME: the settings there are read and written there, the
+// autostart entry goes beside them, and no look-alike folder is made.
+TEST(BackendOddHome, SettingsAndAutostartStayInTheFolderTheBytesName) {
+    struct Row {
+        const char* name;
+        const char* variable;  // the other of HOME / XDG_CONFIG_HOME is unset or elsewhere
+        const char* tail;      // after the temporary folder
+        const char* config;    // where the configuration folder then is, after it
+    };
+    const Row rows[] = {
+        {"home", "HOME", "/home-\xff\xfe", "/home-\xff\xfe/.config"},
+        {"config home", "XDG_CONFIG_HOME", "/conf-\xe9\x80/./x/..//", "/conf-\xe9\x80"},
+    };
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    for (const Row& row : rows) {
+        QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        const QByteArray base = QFile::encodeName(temp.path());
+        const QByteArray config = base + row.config;
+        // Each folder made on its bytes (QDir would spell them anew).
+        for (qsizetype at = base.size() + 1; at <= config.size(); ++at)
+            if (at == config.size() || config[at] == '/') ::mkdir(config.left(at).constData(), 0700);
+        ASSERT_EQ(::mkdir((config + "/velmora").constData(), 0700), 0) << row.name;
+        std::FILE* old = std::fopen((config + "/velmora/Velmora.ini").constData(), "wb");
+        ASSERT_NE(old, nullptr);
+        std::fputs("[Time]\r\nhour=5\r\n", old);
+        std::fclose(old);
+
+        qunsetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", base + "/elsewhere");
+        qputenv(row.variable, base + row.tail);
+        {
+            TIniFile ini(sys::SettingsFolder("velmora") + "Velmora.ini");
+            EXPECT_EQ(ini.ReadInteger("Time", "hour", 23), 5) << row.name;
+            ini.WriteInteger("Time", "hour", 7);
+            ini.UpdateFile();
+        }
+        const AnsiString entry = sys::StartupEntryFile(sys::StartupFolder(), "Velmora");
+        sys::Result saved = SaveShellLink("/opt/velmora", entry);
+        EXPECT_TRUE(saved.ok) << row.name << ": " << saved.reason;
+
+        std::FILE* now = std::fopen((config + "/velmora/Velmora.ini").constData(), "rb");
+        ASSERT_NE(now, nullptr) << row.name;
+        char text[64] = {};
+        std::fread(text, 1, sizeof text - 1, now);
+        std::fclose(now);
+        EXPECT_STREQ(text, "[Time]\r\nhour=7\r\n") << row.name;
+        struct stat info {};
+        EXPECT_EQ(::stat((config + "/autostart/Velmora.desktop").constData(), &info), 0) << row.name;
+        // Nothing but the one folder the bytes name in the temporary folder.
+        std::vector<std::string> names;
+        if (DIR* dir = ::opendir(base.constData())) {
+            while (const dirent* item = ::readdir(dir))
+                if (std::strcmp(item->d_name, ".") != 0 && std::strcmp(item->d_name, "..") != 0) names.push_back(item->d_name);
+            ::closedir(dir);
+        }
+        const std::string first = QByteArray(row.config).mid(1).split('/').first().toStdString();
+        EXPECT_EQ(names, (std::vector<std::string>{first})) << row.name;
+    }
+    qputenv("HOME", savedHome);
+    if (hadConfig) qputenv("XDG_CONFIG_HOME", savedConfig);
+    else qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(BackendShell, TheIconIsAddedOnceAndRemovedOnceWhereNoPanelRuns) {

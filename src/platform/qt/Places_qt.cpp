@@ -8,7 +8,6 @@
 #include "SystemPath_qt.h"
 #include "services/Places.h"
 #include "services/Process.h"
-#include <QFile>
 
 AnsiString sys::ProgramFolder() {
     // The help page is installed wherever the program is; where it lies tells the layout.
@@ -24,7 +23,7 @@ AnsiString sys::SettingsFolder(const AnsiString& program) {
 }
 
 AnsiString sys::StartupFolder() {
-    return qtbackend::ProgramPath(QFile::encodeName(qtbackend::AutostartDirectory()).toStdString());
+    return qtbackend::ProgramPath(qtbackend::AutostartDirectory().toStdString());
 }
 
 AnsiString sys::StartupEntryFile(const AnsiString& startupFolder, const AnsiString& program) {

@@ -5,7 +5,6 @@
 #include "SystemPath_qt.h"
 #include "Text_qt.h"
 #include "services/ShellLink.h"
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -15,9 +14,7 @@ namespace {
 
 // A program path as the system spells it, characters the program's code
 // page lacks included.
-QString SystemFileName(const AnsiString& programPath) {
-    return QFile::decodeName(QByteArray::fromStdString(SystemPath(programPath)));
-}
+QByteArray SystemFileName(const AnsiString& programPath) { return QByteArray::fromStdString(SystemPath(programPath)); }
 
 class AutostartShellLink final : public sys::ShellLink {
 public:

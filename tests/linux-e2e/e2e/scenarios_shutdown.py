@@ -5,6 +5,7 @@ import os
 import shlex
 import shutil
 import signal
+import socket
 import threading
 import time
 
@@ -314,6 +315,33 @@ def signal_while_armed(desk, scale):
         expect_exit(person, name)
         expect_settings(person, ini(7, 5, 45, 1, 0, 1), f'{name}: written in plain numbers')
         expect_no_power_off(desk, name)
+
+
+@scenario('silent_system_bus')
+def silent_system_bus(desk, scale):
+    # A system bus that takes every connection and never says a word.
+    silent = os.path.join(desk.work, 'silent-system-bus')
+    hole = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    hole.bind(silent)
+    hole.listen(64)
+    environment = {'DBUS_SYSTEM_BUS_ADDRESS': 'unix:path=' + silent}
+    try:
+        person = desk.velmora(environment=environment)
+        expect(person.window(20) is not None, 'the window shows all the same')
+        person.velmora.signal(signal.SIGTERM)
+        expect_exit(person, 'SIGTERM with the window open')
+
+        text = '[Time]\r\nhour=$07\r\nminute=5\r\nExitTimer=$2D\r\n[Option]\r\nmode1=1\r\nmode2=0\r\ntray=1\r\n'
+        write_settings(desk.config_home, text)
+        person = desk.velmora(['s'], environment=environment)
+        pause(2)
+        expect(person.window() is None and person.screen.application(person.velmora.pid) is not None,
+               'started armed: running, no window')
+        person.velmora.signal(signal.SIGTERM)
+        expect_exit(person, 'SIGTERM while armed')
+        expect_settings(person, ini(7, 5, 45, 1, 0, 1), 'written through the close sequence')
+    finally:
+        hole.close()
 
 
 @scenario('zone_change')

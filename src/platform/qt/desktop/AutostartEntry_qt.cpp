@@ -38,7 +38,7 @@ QString QuoteWord(const QString& word) {
 
 namespace qtbackend {
 
-QString AutostartDirectory() { return QFile::decodeName(QByteArray::fromStdString(ConfigHome())) + "/autostart"; }
+QByteArray AutostartDirectory() { return QByteArray::fromStdString(ConfigHome()) + "/autostart"; }
 
 QStringList AutostartCommandLine(const QString& program, const QStringList& arguments) {
     QStringList line{program};
@@ -79,7 +79,7 @@ bool ProgramForEntry(const QByteArray& systemPath, QString& program, QString& re
     return true;
 }
 
-bool WriteAutostartEntry(const QString& entryPath, const EntryNames& names, const QString& program,
+bool WriteAutostartEntry(const QByteArray& entryPath, const EntryNames& names, const QString& program,
                          const QStringList& arguments, QString& reason) {
     QString text = "[Desktop Entry]\n"
                    "Type=Application\n"
@@ -91,18 +91,18 @@ bool WriteAutostartEntry(const QString& entryPath, const EntryNames& names, cons
     // A log-in finds the whole entry or none, never an empty one; readable
     // by all, writable by the user only, whatever the umask.
     const NewFileRule rule{0644, ".new"};
-    if (ReplaceWhole(QFile::encodeName(entryPath).toStdString(), text.toUtf8().toStdString(), rule)) return true;
+    if (ReplaceWhole(entryPath.toStdString(), text.toUtf8().toStdString(), rule)) return true;
     reason = ErrnoWords(errno);
     return false;
 }
 
-bool AutostartEntryExists(const QString& entryPath) {
+bool AutostartEntryExists(const QByteArray& entryPath) {
     struct stat info{};
-    return ::stat(QFile::encodeName(entryPath).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(entryPath.constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool RemoveAutostartEntry(const QString& entryPath, QString& reason) {
-    if (::unlink(QFile::encodeName(entryPath).constData()) == 0) return true;
+bool RemoveAutostartEntry(const QByteArray& entryPath, QString& reason) {
+    if (::unlink(entryPath.constData()) == 0) return true;
     int error = errno;
     // A folder or entry that is not there leaves nothing to remove.
     if (error == ENOENT || error == ENOTDIR) return true;

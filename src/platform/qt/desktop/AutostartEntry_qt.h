@@ -8,8 +8,8 @@
 namespace qtbackend {
 
 // $XDG_CONFIG_HOME/autostart, or ~/.config/autostart where that variable is
-// unset, empty or not an absolute path.
-QString AutostartDirectory();
+// unset, empty or not an absolute path: the system's bytes.
+QByteArray AutostartDirectory();
 
 // The command line the entry runs: the program and its arguments. A program
 // path with a % goes through /usr/bin/env: GLib, which starts autostart
@@ -34,14 +34,15 @@ struct EntryNames {
     QString icon;
 };
 
+// Entry paths are the system's bytes.
 // Writes the entry whole (replacing one that is there), making missing
 // folders first, for the user alone (0700); the entry is 0644. On failure
 // returns false, sets reason to the system's words and leaves no entry or
 // part of one.
-bool WriteAutostartEntry(const QString& entryPath, const EntryNames& names, const QString& program,
+bool WriteAutostartEntry(const QByteArray& entryPath, const EntryNames& names, const QString& program,
                          const QStringList& arguments, QString& reason);
-bool AutostartEntryExists(const QString& entryPath);
+bool AutostartEntryExists(const QByteArray& entryPath);
 // True also when there was nothing to remove.
-bool RemoveAutostartEntry(const QString& entryPath, QString& reason);
+bool RemoveAutostartEntry(const QByteArray& entryPath, QString& reason);
 
 }  // namespace qtbackend

@@ -1,10 +1,33 @@
 #include "ConfigHome_qt.h"
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
+
+namespace {
+
+// An absolute path without empty, "." or ".." parts, worked on the bytes
+// alone: a folder named in bytes no character set reads stays that folder.
+std::string CleanAbsolute(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string::size_type at = 0;
+    while (at <= path.size()) {
+        std::string::size_type end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string clean;
+    for (const std::string& part : parts) clean += "/" + part;
+    return clean.empty() ? "/" : clean;
+}
+
+}  // namespace
 
 namespace qtbackend {
 
@@ -21,7 +44,7 @@ std::string ConfigHome() {
         }
         folder = std::string(home) + "/.config";
     }
-    return QFile::encodeName(QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(folder)))).toStdString();
+    return CleanAbsolute(folder);
 }
 
 }  // namespace qtbackend

@@ -1,6 +1,7 @@
 #include "SessionEnd_qt.h"
 #include <QCoreApplication>
-#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <cerrno>
@@ -47,7 +48,7 @@ namespace qtbackend {
 
 SessionEndWatcher::SessionEndWatcher(Handler sessionEnds, const QDBusConnection& systemBus,
                                      const DelayHolder& holder, QObject* parent)
-    : QObject(parent), sessionEnds_(std::move(sessionEnds)), systemBus_(systemBus), holder_(holder) {
+    : QObject(parent), sessionEnds_(std::move(sessionEnds)), systemBus_(QString()), holder_(holder) {
     // A second watcher alive at the same time leaves the signals to the first.
     if (signalPipe[0] == -1 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) == 0) {
         notifier_ = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
@@ -71,10 +72,14 @@ SessionEndWatcher::SessionEndWatcher(Handler sessionEnds, const QDBusConnection&
         connect(gui, &QGuiApplication::saveStateRequest, this, noRestart, Qt::DirectConnection);
     }
 
-    if (systemBus_.isConnected()) {
-        systemBus_.connect(kLogind, kLogindPath, kManager, "PrepareForShutdown", this, SLOT(PrepareForShutdown(bool)));
-        TakeDelayLock();
-    }
+    UseSystemBus(systemBus);
+}
+
+void SessionEndWatcher::UseSystemBus(const QDBusConnection& systemBus) {
+    if (systemBus_.isConnected() || !systemBus.isConnected()) return;
+    systemBus_ = systemBus;
+    systemBus_.connect(kLogind, kLogindPath, kManager, "PrepareForShutdown", this, SLOT(PrepareForShutdown(bool)));
+    TakeDelayLock();
 }
 
 SessionEndWatcher::~SessionEndWatcher() {
@@ -95,9 +100,14 @@ void SessionEndWatcher::TakeDelayLock() {
     // so the settings are written first.
     QDBusMessage call = QDBusMessage::createMethodCall(kLogind, kLogindPath, kManager, "Inhibit");
     call.setArguments({QString("shutdown"), holder_.who, holder_.why, QString("delay")});
-    QDBusMessage reply = systemBus_.call(call, QDBus::Block, 5000);
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        delayLock_ = reply.arguments().value(0).value<QDBusUnixFileDescriptor>();
+    // Asked without waiting: a logind that never answers holds up nothing.
+    auto* pending = new QDBusPendingCallWatcher(systemBus_.asyncCall(call), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answered) {
+        // Refused: logind powers off without waiting for us, as without logind.
+        QDBusPendingReply<QDBusUnixFileDescriptor> reply = *answered;
+        if (reply.isValid()) delayLock_ = reply.value();
+        answered->deleteLater();
+    });
 }
 
 void SessionEndWatcher::SignalArrived() {

@@ -29,9 +29,14 @@ public:
     // signals until it is destroyed, then puts the earlier ones back.
     // systemBus: where logind is; a bus without it only loses that source.
     // holder: named in the delay lock taken there.
+    // Nothing here waits for the bus: logind's watch and its delay lock
+    // come when it answers.
     SessionEndWatcher(Handler sessionEnds, const QDBusConnection& systemBus, const DelayHolder& holder,
                       QObject* parent = nullptr);
     ~SessionEndWatcher() override;
+
+    // The system bus, for a watcher made before it was reached.
+    void UseSystemBus(const QDBusConnection& systemBus);
 
     bool Ended() const { return ended_; }
     // Whether logind lets us finish before it powers off (a delay lock held).

@@ -48,6 +48,28 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// The path a chain of symbolic links ends at, each relative one read from
+// its link's folder; false with ELOOP for a chain that does not end.
+bool FollowLinks(std::string& path) {
+    for (int hops = 0;; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        if (hops == 40) {
+            errno = ELOOP;
+            return false;
+        }
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+        if (n < 0) return false;
+        if (n == static_cast<ssize_t>(sizeof target)) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        const std::string named(target, static_cast<std::size_t>(n));
+        path = named[0] == '/' ? named : path.substr(0, path.rfind('/') + 1) + named;
+    }
+}
+
 // Writes the new file's bytes, owner and mode.
 bool Fill(int fd, mode_t mode, bool fixedMode, const struct stat* old, const std::string& text) {
     if (old) {
@@ -119,17 +141,23 @@ bool ReplaceWhole(const std::string& file, const std::string& bytes, const NewFi
     struct stat info {};
     bool existed = false;
     if (!fixedMode) {
-        // Through a link to the file it names, which stays a link.
-        char real[PATH_MAX];
-        if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::realpath(path.c_str(), real)) path = real;
+        // Through a link to the file it names, which stays a link, even
+        // when that file is not there yet.
+        const std::string named = path;
+        if (!FollowLinks(path) || (path != named && !MakeFolders(DirectoryOf(path)))) return false;
         existed = ::stat(path.c_str(), &info) == 0;
         if (existed) {
             if (!S_ISREG(info.st_mode)) {
                 errno = EISDIR;
                 return false;
             }
-            // What we may not write is not replaced, though the folder would let us.
+            // What we may not write is not replaced, though the folder would
+            // let us; nor a file with no write bit for anyone, which root could.
             if (::access(path.c_str(), W_OK) != 0) return false;
+            if ((info.st_mode & 0222) == 0) {
+                errno = EACCES;
+                return false;
+            }
             mode = info.st_mode & 07777;
         }
     }

@@ -10,7 +10,8 @@ namespace qtbackend {
 struct NewFileRule {
     // The new file's mode, whatever the umask. 0: the old file's, with its
     // owner where the system allows; then a symbolic link stays a link (the
-    // file it names is replaced) and a file we may not write is refused.
+    // file it names is replaced, its folders made where missing) and a file
+    // we may not write, or with no write bit for anyone, is refused.
     // A file not there before gets 0666 less the umask.
     mode_t mode = 0;
     // Appended to the file's name for the one name the new file is made
