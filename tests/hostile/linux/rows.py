@@ -63,6 +63,20 @@ class ReadOnlyMode(Fault):
         t.write(self.content, 0o444)
 
 
+class Unreadable(Fault):
+    """No read permission: Linux's way of a file another program keeps to itself."""
+
+    def before(self, t):
+        if os.geteuid() == 0:
+            raise Skip('run as root, whom file modes do not bind (the test runs such rows as a normal user)')
+        t.write(self.content)
+        t.keep_as_before()
+        os.chmod(t.path, 0o000)
+
+    def after(self, t):
+        os.chmod(t.path, 0o644)  # for the settings check to read it
+
+
 class Immutable(Fault):
     def before(self, t):
         t.write(self.content)
@@ -321,7 +335,8 @@ def at_start(t, fault):
 def at_start_with_s(t, fault):
     fault.before(t)
     t.start(['s'], window=False)
-    expect(wait_until(lambda: t.desk.host.items(), 15), 'armed by itself: its icon in the panel')
+    # What could not be read is told meanwhile.
+    expect(wait_until(lambda: (t.read_boxes(0), t.desk.host.items())[1], 15), 'armed by itself: its icon in the panel')
     fault.during(t)
     if not fault.ends:
         t.person.choose(t.person.open_icon_menu('left'), '終了する')
@@ -384,7 +399,9 @@ def at_end_of_session(t, fault):
     t.start()
     change(t)
     t.person.velmora.signal(signal.SIGTERM)
+    ended = time.monotonic()
     t.finish()
+    expect(time.monotonic() - ended < 5, f'ended {time.monotonic() - ended:.1f} s after the session\'s SIGTERM')
 
 
 # ---- the table
@@ -393,6 +410,7 @@ Row = namedtuple('Row', 'fault moment needs shutdown settings told')
 # needs: '' anyone; 'user' a user whom file modes bind (root's rows run as
 # nobody); 'mounts' root in a mount namespace of the row's own.
 ROWS = {
+    'unreadable.start_s': Row(Unreadable(), at_start_with_s, 'user', False, Same(), READ_FAILED),
     'readonly_mode.quit': Row(ReadOnlyMode(), at_quit, 'user', False, Same(), WRITE_FAILED),
     'readonly_mode.end_of_session': Row(ReadOnlyMode(), at_end_of_session, 'user', False, Same(), None),
     'immutable.quit': Row(Immutable(), at_quit, '', False, Same(), WRITE_FAILED),

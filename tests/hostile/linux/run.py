@@ -32,6 +32,7 @@ def run(name, binary, pictures, keep):
     desk.row = name
     trial = Trial(desk)
     checks.log(f'row {name}: {type(row.fault).__name__} at {row.moment.__name__}')
+    undone = False
     try:
         try:
             row.moment(trial, row.fault)
@@ -45,13 +46,16 @@ def run(name, binary, pictures, keep):
         if trial.person and trial.person.velmora.running():
             checks.expect(False, 'Velmora ended by the end of the row')
             trial.person.velmora.stop()
+        row.fault.after(trial)
+        undone = True
         checks.log('-- the three checks')
         check_consent(trial, row.shutdown)
         if trial.before is not None:
             check_settings(trial, row.settings)
         check_told(trial, row.told)
     finally:
-        row.fault.after(trial)
+        if not undone:
+            row.fault.after(trial)
         desk.close()
     return 1 if checks.failures() else 0
 
