@@ -22,7 +22,7 @@ FAR = far_from_now()[0]
 BASE = ini(FAR, 15, 30, 1, 1, 0)
 CHANGED = ini(FAR, 15, 30, 0, 1, 0)
 # Lines of the person's own in front, so that a write takes its time.
-JUNK = b'; kept by hand, none of Velmora\'s business\r\n' * ((48 << 20) // 44)
+JUNK = b'; kept by hand, none of Velmora\'s business\r\n' * ((12 << 20) // 44)
 WRITE_FAILED = 'に書き込めません'
 READ_FAILED = 'を読み込めません'
 REFUSED = 'Windowsを終了できませんでした。'

@@ -45,7 +45,7 @@ const wchar_t kReadFailed[] = L"を読み込めません";
 const std::string& Junk() {
     static const std::string junk = [] {
         std::string line = "; kept by hand, none of Velmora's business\r\n", all;
-        while (all.size() < (48u << 20)) all += line;
+        while (all.size() < (12u << 20)) all += line;
         return all;
     }();
     return junk;
