@@ -128,12 +128,12 @@ class SymbolicLink(Fault):
 
 class HugeFile(Fault):
     """A file beyond what Velmora may take into memory: its address space is
-    held to 1 GiB, the file (sparse) is 2 GiB."""
-    limit = 1 << 30
+    held to 1.5 GiB (it needs some 700 MiB), the file (sparse) is 3 GiB."""
+    limit = 3 << 29
 
     def before(self, t):
         t.write(self.content)
-        os.truncate(t.path, 2 << 30)
+        os.truncate(t.path, 3 << 30)
         wrapper = os.path.join(t.desk.work, 'velmora-limited')
         with open(wrapper, 'w') as f:
             f.write(f'#!/bin/sh\nexec prlimit --as={self.limit} -- {t.desk.binary!r} "$@"\n')
