@@ -141,16 +141,34 @@ class HugeFile(Fault):
         t.desk.binary = wrapper
 
 
+def files_being_written(t):
+    """What Velmora has open in the settings folder besides the file itself
+    (a new file, named or not yet), and new names beside it."""
+    found = set(os.listdir(t.folder)) - {'Velmora.ini'}
+    fds = f'/proc/{t.person.velmora.pid}/fd'
+    try:
+        for fd in os.listdir(fds):
+            try:
+                target = os.readlink(os.path.join(fds, fd))
+            except OSError:
+                continue
+            if target.startswith(t.folder + '/') and target != t.path:
+                found.add(target)
+    except OSError:
+        pass
+    return found
+
+
 def killed_write(t):
-    """Quits Velmora and kills it (SIGKILL) as soon as its new file shows
-    beside the old one; whether the write was caught in the middle."""
-    folder_before = set(os.listdir(t.folder))
+    """Quits Velmora and kills it (SIGKILL) as soon as it has its new file
+    open; whether the write was caught in the middle."""
+    before = files_being_written(t)
     seen = []
 
     def watch():
         end = time.monotonic() + 15
         while time.monotonic() < end and t.person.velmora.running():
-            new = set(os.listdir(t.folder)) - folder_before
+            new = files_being_written(t) - before
             if new:
                 t.person.velmora.signal(signal.SIGKILL)
                 seen.extend(new)
@@ -160,7 +178,7 @@ def killed_write(t):
     t.quit_pressed()
     watcher.join()
     t.person.velmora.wait_exit(10)
-    return expect(seen, f'killed while writing: {sorted(seen)} beside Velmora.ini')
+    return expect(seen, f'killed while writing: {sorted(seen)}')
 
 
 class KilledWhileWriting(Fault):

@@ -314,7 +314,6 @@ struct ReadOnlyAttribute : Fault {
         Fault::Before(t);
         Expect(SetFileAttributesW(t.Path().c_str(), FILE_ATTRIBUTE_READONLY) != FALSE, L"Velmora.ini made read-only");
     }
-    void After(Trial& t) override { SetFileAttributesW(t.Path().c_str(), FILE_ATTRIBUTE_NORMAL); }
 };
 
 // 280 MB, mostly a hole: far more than a settings file can be.
