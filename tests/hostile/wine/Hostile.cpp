@@ -257,7 +257,7 @@ void CheckTold(Trial& t, const wchar_t* fragment) {
 }
 
 // ---- faults: before Velmora starts, once it has started, around the
-// moment's action, during the moment, after the row
+// moment's action, during the moment, after the row, after the checks
 
 struct Fault {
     virtual ~Fault() = default;
@@ -268,7 +268,8 @@ struct Fault {
     virtual void Started(Trial&) {}
     virtual void Around(Trial&, const std::function<void()>& action) { action(); }
     virtual void During(Trial&) {}
-    virtual void After(Trial&) {}
+    virtual void After(Trial&) {}    // before the checks
+    virtual void Cleanup(Trial&) {}  // after them
 };
 
 // Another program holds the file open; share: what it lets others do.
@@ -313,6 +314,31 @@ struct ReadOnlyAttribute : Fault {
     void Before(Trial& t) override {
         Fault::Before(t);
         Expect(SetFileAttributesW(t.Path().c_str(), FILE_ATTRIBUTE_READONLY) != FALSE, L"Velmora.ini made read-only");
+    }
+};
+
+// Velmora's folder on a file system of 1 MB, mounted from outside Wine,
+// with Velmora.exe, the settings, and then as much as fits.
+struct FullDisk : Fault {
+    bool mounted = false;
+    void Before(Trial& t) override {
+        std::wstring where = UnixPath(t.folder.Dir());
+        mounted = AskOutside(L"fill " + where);
+        if (!Expect(mounted, L"a small file system mounted on " + where)) return;
+        CopyFileTo(g_setup.velmoraExe, t.folder.Exe());
+        Fault::Before(t);
+        HANDLE f = CreateFileW(JoinPath(t.folder.Dir(), L"filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               0, nullptr);
+        static const char block[4096] = {};
+        DWORD written = 0, error = 0;
+        while (WriteFile(f, block, sizeof block, &written, nullptr) && written == sizeof block) {
+        }
+        error = GetLastError();
+        CloseHandle(f);
+        ExpectEq(error, ERROR_DISK_FULL, L"the disk filled up");
+    }
+    void Cleanup(Trial& t) override {
+        if (mounted) AskOutside(L"unfill " + UnixPath(t.folder.Dir()));
     }
 };
 
@@ -513,6 +539,8 @@ const Row kRows[] = {
     {L"locked.end_of_session", Make<Held>(DWORD(0), false), AtEndOfSession, false, Same(), nullptr},
     {L"readonly_attribute.quit", Make<ReadOnlyAttribute>(), AtQuit, false, Same(), kWriteFailed},
     {L"readonly_attribute.end_of_session", Make<ReadOnlyAttribute>(), AtEndOfSession, false, Same(), nullptr},
+    {L"full_disk.quit", Make<FullDisk>(), AtQuit, false, Same(), kWriteFailed},
+    {L"full_disk.end_of_session", Make<FullDisk>(), AtEndOfSession, false, Same(), nullptr},
     {L"held_by_reader.quit", Make<Held>(kShareAll, false, DWORD(1000)), AtQuit, false, Exactly(kChanged), nullptr},
     {L"held_by_reader_for_good.quit", Make<Held>(kShareAll, false), AtQuit, false, Same(), kWriteFailed},
     {L"huge_file.start", Make<HugeFile>(), AtStart, false, Same(), kReadFailed},
@@ -554,6 +582,7 @@ int wmain(int argc, wchar_t** argv) {
         CheckConsent(t, row->shutdown);
         if (t.beforeTaken) CheckSettings(t, row->settings);
         CheckTold(t, row->told);
+        fault->Cleanup(t);
     }
     Log(Failures() ? Fmt(L"%d check(s) failed", Failures()) : std::wstring(L"all checks passed"));
     return Failures() ? 1 : 0;
