@@ -259,6 +259,12 @@ void CheckTold(Trial& t, const wchar_t* fragment) {
 // ---- faults: before Velmora starts, once it has started, around the
 // moment's action, during the moment, after the row, after the checks
 
+// The machine cannot make the row's fault: the row says why and is skipped.
+struct Skip {
+    std::wstring why;
+};
+const int kSkipped = 77;
+
 struct Fault {
     virtual ~Fault() = default;
     long long exitCode = 0;
@@ -324,7 +330,7 @@ struct FullDisk : Fault {
     void Before(Trial& t) override {
         std::wstring where = UnixPath(t.folder.Dir());
         mounted = AskOutside(L"fill " + where);
-        if (!Expect(mounted, L"a small file system mounted on " + where)) return;
+        if (!mounted) throw Skip{L"no small file system can be mounted on " + where + L" here (the row needs root)"};
         CopyFileTo(g_setup.velmoraExe, t.folder.Exe());
         Fault::Before(t);
         HANDLE f = CreateFileW(JoinPath(t.folder.Dir(), L"filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -572,7 +578,12 @@ int wmain(int argc, wchar_t** argv) {
     {
         Trial t{row->name};
         std::unique_ptr<Fault> fault = row->fault();
-        row->moment(t, *fault);
+        try {
+            row->moment(t, *fault);
+        } catch (const Skip& skip) {
+            Log(L"skipped: " + skip.why);
+            return kSkipped;
+        }
         if (t.v && t.v->Running()) {
             Expect(false, L"Velmora ended by the end of the row");
             t.v->Kill();
