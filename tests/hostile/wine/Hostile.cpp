@@ -485,6 +485,21 @@ void AtStartWithS(Trial& t, Fault& f) {
     t.Finish();
 }
 
+// The person arms after what the fault did at the start: for later today,
+// a minute on from the file's.
+void AtArming(Trial& t, Fault& f) {
+    f.Before(t);
+    t.Start(L"", false);
+    f.During(t);
+    if (!t.v->WaitForm()) return;
+    SetText(t.v->Control("hour"), std::to_wstring(kFar));
+    SetText(t.v->Control("minute"), L"16");
+    Click(t.v->Control("BitBtn1"));  // 設定終了
+    Expect(WaitUntil([&] { return !t.v->FormShown() && t.v->IconShown(); }, 5000), L"armed: the window gone, the icon up");
+    ChooseInIconMenu(*t.v, L"終了する");
+    t.Finish();
+}
+
 void WithQuestionOpen(Trial& t, Fault& f) {
     ThisMinute(t, 1);
     f.Before(t);
@@ -541,6 +556,8 @@ const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 const Row kRows[] = {
     {L"locked.start_s", Make<Held>(DWORD(0), true), AtStartWithS, false, Same(), kReadFailed},
+    {L"locked.arming", Make<Held>(DWORD(0), true), AtArming, false, Exactly(Settings(kFar, 16, 30, 1, 1, 0)),
+     kReadFailed},
     {L"locked.quit", Make<Held>(DWORD(0), false), AtQuit, false, Same(), kWriteFailed},
     {L"locked.end_of_session", Make<Held>(DWORD(0), false), AtEndOfSession, false, Same(), nullptr},
     {L"readonly_attribute.quit", Make<ReadOnlyAttribute>(), AtQuit, false, Same(), kWriteFailed},
