@@ -191,7 +191,8 @@ class KilledWhileWriting(Fault):
 
 class StaleTemporary(Fault):
     """What a killed write left: the next Velmora's write must not be held
-    up by it, nor leave it there."""
+    up by it, nor leave it there. Beside it, the leftovers of writes killed
+    long ago by processes whose ids the next Velmora may be given again."""
     content = JUNK + BASE
 
     def before(self, t):
@@ -200,6 +201,18 @@ class StaleTemporary(Fault):
         t.start()
         change(t)
         killed_write(t)
+        t.person.velmora.wait_exit(10)
+        with open('/proc/sys/kernel/ns_last_pid') as f:
+            last = int(f.read())
+        planted = set()
+        for pid in ['', *range(last + 1, last + 2000)]:
+            name = f'Velmora.ini.{pid}.tmp' if pid else 'Velmora.ini.tmp'
+            if not os.path.exists(os.path.join(t.folder, name)):
+                with open(os.path.join(t.folder, name), 'wb') as f:
+                    f.write(b'[Time]\r\nhour=')
+                planted.add(os.path.join('velmora', name))
+        # The killed write's own leftovers are not in it: they must go.
+        t.before = t.before[:2] + (sorted(set(t.before[2]) | planted),)
 
 
 class KeysElsewhere(Fault):
