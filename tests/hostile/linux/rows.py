@@ -217,7 +217,10 @@ class StaleTemporary(Fault):
 
 class KeysElsewhere(Fault):
     """A window of the test's own has the keyboard and gets Enter every
-    100 ms from before Velmora starts until the question has been up 2 s."""
+    100 ms from before Velmora starts until the question has come up. A
+    window manager may give the question the focus all the same (Openbox
+    does, for a window such as this one that never tells it of its input):
+    keys in the question's first second must not answer it then either."""
     title = 'velmora-hostile-keys'
 
     def before(self, t):
@@ -248,11 +251,11 @@ class KeysElsewhere(Fault):
     def during(self, t):
         box = t.person.box(20)
         require(box is not None, 'the question came')
-        pause(2.0)
+        pause(0.3)  # as it comes up
         self.typing = False
         self.typist.join()
-        expect(t.person.box(0) is not None, 'the question still open after 2 s of Enter elsewhere')
-        expect(self.focused() == self.window, 'the other program kept the keyboard')
+        pause(1.5)
+        expect(t.person.box(0) is not None, 'the question still open after the Enter typed elsewhere')
         t.person.answer(t.person.box(0) or box, NO)
 
     def after(self, t):

@@ -397,7 +397,7 @@ struct StaleTemporary : Fault {
 };
 
 // Another program in front gets Enter every 100 ms from before Velmora
-// starts until the question has been up 2 s.
+// starts until the question has come up.
 struct KeysElsewhere : Fault {
     PROCESS_INFORMATION notepad{};
     HWND window = nullptr;
@@ -436,9 +436,10 @@ struct KeysElsewhere : Fault {
     void During(Trial& t) override {
         Box box = WaitBox(t.v->Pid(), 20000);
         if (!Expect(box.hwnd && box.text == kQuestion, L"the question came")) return StopTyping();
-        Pause(2000);
+        Pause(300);  // as it comes up
         StopTyping();
-        Expect(IsWindow(box.hwnd) && IsWindowVisible(box.hwnd), L"the question still open after 2 s of Enter elsewhere");
+        Pause(1500);
+        Expect(IsWindow(box.hwnd) && IsWindowVisible(box.hwnd), L"the question still open after the Enter typed elsewhere");
         Expect(GetForegroundWindow() == window, L"notepad kept the keyboard: in front is " + TextOf(GetForegroundWindow()));
         HWND edit = FindWindowExW(window, nullptr, L"Edit", nullptr);
         Expect(TextOf(edit).find(L"\r\n") != std::wstring::npos, L"the Enter keys went into notepad");
