@@ -53,9 +53,10 @@ void TForm1::Timer1Timer(TObject*) {
 void TForm1::RunFiringStep() {
     Timer1->SetEnabled(false);  // first, so no tick comes while the question is open
 
-    // Nobody may be watching: the boxes of the firing come to the front
-    // over whatever the user is doing.
-    const unsigned inFront = win::MB_SETFOREGROUND | win::MB_TOPMOST;
+    // Nobody may be watching: the boxes of the firing come up over whatever
+    // the user is doing, but leave the keyboard to the program in use, so
+    // that no key typed there answers them.
+    const unsigned inFront = win::MB_TOPMOST;
     if (RadioButton1->Checked()) {
         int answer = Application->MessageBox("Windowsを終了します\nよろしいですか？", Application->Title(),
                                              win::MB_YESNO | inFront);

@@ -540,8 +540,9 @@ TEST_F(ScheduleFiring, TheAnswerToTheQuestionDecides) {
         ASSERT_EQ(W().messageBoxes.size(), 1u) << c.name;
         EXPECT_EQ(W().messageBoxes[0].text, "Windowsを終了します\nよろしいですか？") << c.name;
         EXPECT_EQ(W().messageBoxes[0].caption, "Velmora") << c.name;
-        // Yes and No, Yes the default, no icon; over whatever else is in front.
-        EXPECT_EQ(W().messageBoxes[0].flags, win::MB_YESNO | win::MB_SETFOREGROUND | win::MB_TOPMOST) << c.name;
+        // Yes and No, Yes the default, no icon; over whatever else is in
+        // front, without taking the keyboard from it.
+        EXPECT_EQ(W().messageBoxes[0].flags, win::MB_YESNO | win::MB_TOPMOST) << c.name;
         EXPECT_EQ(W().shutdownRequests, c.request ? std::vector<unsigned>{win::EWX_SHUTDOWN} : std::vector<unsigned>{})
             << c.name;
         EXPECT_EQ(reachedAfter, !c.endsAtOnce) << c.name;
@@ -696,7 +697,9 @@ TEST_F(ScheduleFiring, ARefusedShutdownWithTheIconHiddenShowsTheWindowAgain) {
         EXPECT_TRUE(W().icons.empty());
         sim::Advance(1000);
         EXPECT_EQ(W().shutdownRequests.size(), 1u);
-        EXPECT_EQ(W().messageBoxes.size(), 1u);
+        ASSERT_EQ(W().messageBoxes.size(), 1u);
+        // Told over whatever is in front, without taking the keyboard from it.
+        EXPECT_EQ(W().messageBoxes[0].flags, win::MB_OK | win::MB_ICONWARNING | win::MB_TOPMOST);
         EXPECT_TRUE(Form1->Visible());
         EXPECT_FALSE(Form1->Timer1->Enabled());
         EXPECT_TRUE(W().icons.empty());

@@ -82,6 +82,11 @@ for _ in $(seq 50); do
 done
 [ -n "$refusal" ] || fail "no refusal box"
 if [ -n "$refusal" ]; then
+  # It came up without the keyboard, and takes it only after its first second.
+  for _ in $(seq 50); do
+    xprop -id "$refusal" WM_HINTS 2>/dev/null | grep -q 'input focus: True' && break
+    sleep 0.1
+  done
   xdotool windowactivate --sync "$refusal" >/dev/null 2>&1 && xdotool key Return
   sleep 0.5
   shown=""

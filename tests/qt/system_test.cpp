@@ -2,6 +2,7 @@
 // message loop, and the system services on Linux.
 #include "BackendFixture.h"
 #include "Exceptions.h"
+#include "FreshKeys.h"
 #include "IniFiles.h"
 #include "ShellApi.h"
 #include "SysUtils.h"
@@ -208,6 +209,37 @@ TEST(BackendMessageBox, TheProgramMayWithdrawABoxAndAskForOneInFront) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // Nothing open: withdrawing is nothing.
     sys::CloseMessageBox();
+}
+
+// A box that comes up by itself over another program's window, where a key
+// typed there may reach it all the same: only a press begun past its first
+// second answers it.
+TEST(BackendMessageBox, ABoxOnTopWithoutTheForegroundTakesNoEarlyOrHeldKey) {
+    bool onTop = false, unactivated = false, openAfterEarlyKeys = false, openAfterHeldKey = false;
+    WhenModalOpens([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+        unactivated = box->testAttribute(Qt::WA_ShowWithoutActivating);
+        QWidget* keys = box->focusWidget() ? box->focusWidget() : box;
+        // Enter, Space, the letter of はい and its Alt shortcut: all too early.
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Y}) QTest::keyClick(keys, key);
+        QTest::keyClick(keys, Qt::Key_Y, Qt::AltModifier);
+        QApplication::processEvents();
+        openAfterEarlyKeys = box->isVisible();
+        QTimer::singleShot(FreshKeys::kSettleMs + 100, box, [box, keys, &openAfterHeldKey] {
+            // Enter repeating, held since before: not a press of its own.
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+            QApplication::sendEvent(keys, &held);
+            QApplication::processEvents();
+            openAfterHeldKey = box->isVisible();
+            QTest::keyClick(keys, Qt::Key_Return);  // a fresh press: the default button, Yes
+        });
+    });
+    EXPECT_EQ(sys::MessageBox(0, "よろしいですか？", "Velmora", win::MB_YESNO | win::MB_TOPMOST), win::IDYES);
+    EXPECT_TRUE(onTop);
+    EXPECT_TRUE(unactivated);
+    EXPECT_TRUE(openAfterEarlyKeys);
+    EXPECT_TRUE(openAfterHeldKey);
 }
 
 TEST(BackendMessageBox, AnExceptionIsShownWithItsFullStopUnderTheTitle) {

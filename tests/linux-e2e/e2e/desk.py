@@ -8,7 +8,7 @@ import tempfile
 from .checks import log
 from .program import Velmora
 from .screen import Screen
-from .services import AccessibilityBus, Logind, NotificationHost
+from .services import AccessibilityBus, Logind, NotificationHost, Service
 from .ui import Person
 
 
@@ -44,6 +44,10 @@ class Desk:
     def _service(self, service):
         self._services.append(service)
         return service
+
+    def program_of_ours(self, what, command):
+        """Another program on the desk, ended with it."""
+        return self._service(Service(what, command, self._log(what.replace(' ', '-'))))
 
     def start_host(self, with_host=True):
         self.host = self._service(NotificationHost(self._log('host'), with_host))

@@ -3,6 +3,7 @@ up late, and the stand-in where there is no panel."""
 from . import xinput
 from .checks import expect, expect_eq, require, wait_until
 from .program import ini, now, write_settings
+from .typing import TypingTarget, expect_over_without_keyboard
 from .steps import (ARM, COUNTDOWN, HOUR, MINUTE, NO, QUIT, ask, clock_caption, close_menu, expect_armed_look,
                     expect_exit, expect_no_power_off, expect_settings, far_from_now, scenario)
 
@@ -24,15 +25,12 @@ def menu_exit_while_asking(desk, scale):
 
 @scenario('reset_while_asking')
 def reset_while_asking(desk, scale):
+    # The window the person goes back to once Velmora hides.
+    target = TypingTarget(desk)
     person = desk.velmora()
     person.wait_window()
     (hour, minute), box = ask(person)
-
-    def question_in_front():
-        shown = person.box(0)
-        return shown is not None and 'active' in shown.node.states
-
-    expect(wait_until(question_in_front, 5), 'the question is the active window')
+    expect_over_without_keyboard(person, box, target, 'the question')
     # A panel that draws the menu itself (a right press in KDE's): 再設定 there.
     entries = desk.host.menu()
     expect_eq([(label, enabled) for _i, label, enabled, kind in entries if kind != 'separator'],

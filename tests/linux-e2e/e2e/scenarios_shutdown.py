@@ -2,13 +2,18 @@
 refusals, the countdown, and the end of the session."""
 import shutil
 import signal
+import threading
 import time
 
+from . import xinput
 from .checks import expect, expect_eq, log, pause, require, wait_until
 from .program import ini, write_settings
 from .steps import (ARM, ASK_FIRST, NO, OK, PAGES, YES, arm_for_this_minute, ask, checked, clock_caption,
                     close_menu, expect_armed_look, expect_exit, expect_no_power_off, expect_question,
                     expect_settings, scenario)
+from .screen import descendants
+from .typing import (TypingTarget, active_window, boot_ms, box_window, expect_over_without_keyboard,
+                     keyboard_window, takes_keyboard)
 
 
 @scenario('question_no')
@@ -19,6 +24,12 @@ def question_no(desk, scale):
     expect(not person.window_shown(), 'armed: the window is hidden while asking')
     expect(desk.host.items(), 'armed: the icon is in the panel while asking')
     expect_eq(desk.host.tip(), 'Velmora', 'the icon\'s tip')
+    # It came up leaving the keyboard where it was; past its first second
+    # the person gives it the keyboard with a click on its text.
+    ident = box_window(person, box)
+    require(wait_until(lambda: takes_keyboard(ident), 5), 'the question takes the keyboard after its first second')
+    person.click(next(p for p in descendants(box.node) if p.role == 'label' and p.name))
+    expect(wait_until(lambda: keyboard_window() == ident, 5), 'a click on the question gives it the keyboard')
     # Nothing but its two buttons answers it: Esc leaves it there. N is いいえ.
     person.keys('Escape')
     pause(0.5)
@@ -105,6 +116,72 @@ def countdown(desk, scale):
     expect_settings(person, b'[Time]\r\nExitTimer=1\r\nhour=23\r\nminute=59\r\n[Option]\r\nmode2=0\r\nmode1=1\r\ntray=0\r\n',
                     'written on the way out')
     expect_no_power_off(desk, 'after いいえ')
+
+class Typist(threading.Thread):
+    """Enter every 100 ms through the X server, to whichever window has the keyboard."""
+
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.sent = 0
+        self.done = threading.Event()
+
+    def run(self):
+        while not self.done.wait(0.1):
+            xinput.key('Return')
+            self.sent += 1
+
+    def stop(self):
+        self.done.set()
+        self.join(5)
+        return self.sent
+
+
+@scenario('enter_elsewhere_while_asking')
+def enter_elsewhere_while_asking(desk, scale):
+    """Enter typed into another program every 100 ms while the question comes
+    up: it shows over that program, the keys stay its own and none answers
+    it; a click on いいえ then ends Velmora."""
+    write_settings(desk.config_home, '[Time]\r\nExitTimer=1\r\n[Option]\r\nmode1=1\r\nmode2=0\r\n')
+    target = TypingTarget(desk)
+    # The countdown counts the minutes of the uptime clock: started 8 to 25
+    # seconds before one ends, a countdown of one minute fires then.
+    wait_until(lambda: 8000 <= 60000 - boot_ms() % 60000 <= 25000, 60, 0.2)
+    person = desk.velmora(['s'])
+    require(wait_until(lambda: desk.host.items() and not person.window_shown(), 15),
+            'started with s: armed, its icon in the panel, no window')
+    # Its window showed for a moment on the way: the person clicks back into their own.
+    require(target.take_keyboard(), 'the person works in the other window')
+    before = target.enters()
+    typist = Typist()
+    typist.start()
+    lost_to, box, box_at = None, None, None
+    end = time.monotonic() + 45
+    while time.monotonic() < end:
+        if lost_to is None and not target.has_keyboard():
+            lost_to = active_window()
+        if box is None and (box := person.box(0)) is not None:
+            box_at = time.monotonic()
+        # Past the box's first second, by a good margin.
+        if (box and time.monotonic() - box_at >= 2.5) or not person.velmora.running() or desk.logind.calls('PowerOff'):
+            break
+        pause(0.05)
+    sent = typist.stop()
+    log(f'{sent} Enter keys sent')
+    expect(person.velmora.running() and not desk.logind.calls('PowerOff'),
+           'no key answered the question: Velmora runs, no PowerOff asked')
+    require(expect_question(box), 'the question came')
+    expect(lost_to is None, f'the window typed into kept the keyboard; it went to {lost_to or 0:#x}')
+    expect(wait_until(lambda: target.enters() - before >= sent, 3),
+           f'every Enter reached the window typed into: {target.enters() - before} of {sent}')
+    expect(person.box(0) is not None, 'the question is still open')
+    expect_over_without_keyboard(person, box, target, 'the question')
+    person.picture_of_screen('question_over_other_program', *target.place())
+    person.answer(box, NO)
+    expect_exit(person, 'a click on いいえ')
+    expect_settings(person, b'[Time]\r\nExitTimer=1\r\nhour=23\r\nminute=59\r\n[Option]\r\nmode1=1\r\nmode2=0\r\ntray=0\r\n',
+                    'written on the way out')
+    expect_no_power_off(desk, 'a click on いいえ')
+
 
 @scenario('logind_refusal')
 def logind_refusal(desk, scale):

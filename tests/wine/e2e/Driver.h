@@ -224,6 +224,32 @@ private:
 };
 int RunTestMenu(const std::wstring& logPath, int x, int y, const std::vector<std::wstring>& items);
 
+// ---- the program a person types into, and real input ----
+
+// A window of a process of our own (the driver started with --typing-target)
+// holding the keyboard, as the program a person works in would; it counts
+// the Enter keys it gets.
+class TypingTarget {
+public:
+    TypingTarget();
+    ~TypingTarget();
+    HWND Window() const { return window_; }
+    // Brings it to the front with the keyboard; a failed check when it did not come.
+    bool TakeKeyboard();
+    int Enters() const;
+
+private:
+    std::wstring log_;
+    PROCESS_INFORMATION pi_{};
+    HWND window_ = nullptr;
+};
+int RunTypingTarget(const std::wstring& logPath);
+
+// A key pressed and released, and a left click at a place of the screen,
+// through the system's input: they go where a keyboard's and a mouse's go.
+bool TypeKey(WORD vk);
+bool ClickAt(POINT at);
+
 // ---- Velmora's controls, read from outside ----
 
 // Tab texts of a tab control of Velmora, read back from Velmora's memory.

@@ -61,7 +61,9 @@ std::wstring ClockCaption(int hour, int minute) { return L"終了時刻は" + Nu
 
 // Types the current hour and minute and arms; the time armed for. Never in
 // the last seconds of a minute, so the minute cannot pass before the check.
-Clock ArmForThisMinute(Velmora& v) {
+// `keyboardStays`: by Enter in the minute edit, which leaves the keyboard
+// where it is (a click on 設定終了 brings Velmora's window to the front).
+Clock ArmForThisMinute(Velmora& v, bool keyboardStays = false) {
     Clock at = Now();
     if (at.second >= 55) {
         int minute = at.minute;
@@ -70,7 +72,10 @@ Clock ArmForThisMinute(Velmora& v) {
     }
     SetText(v.Control("hour"), Num(at.hour));
     SetText(v.Control("minute"), Num(at.minute));
-    Click(v.Control("BitBtn1"));
+    if (keyboardStays)
+        PostKey(v.Control("minute"), VK_RETURN);
+    else
+        Click(v.Control("BitBtn1"));
     Log(Fmt(L"armed for %02d:%02d at second %d", at.hour, at.minute, at.second));
     return at;
 }
@@ -113,8 +118,8 @@ bool ExpectQuestion(const Box& box) {
 
 // Arms for the current minute and waits for the question: false when it
 // did not come as it should.
-bool ArmAndAsk(Velmora& v, Clock& at, Box& box) {
-    at = ArmForThisMinute(v);
+bool ArmAndAsk(Velmora& v, Clock& at, Box& box, bool keyboardStays = false) {
+    at = ArmForThisMinute(v, keyboardStays);
     box = WaitBox(v.Pid(), 5000);
     return ExpectQuestion(box);
 }
@@ -176,6 +181,29 @@ private:
 };
 
 std::wstring Described(HWND hwnd) { return hwnd ? ClassOf(hwnd) + L" " + Quoted(TextOf(hwnd)) : L"nothing"; }
+
+// Whether `above` is higher in the z-order than `below`.
+bool Above(HWND above, HWND below) {
+    for (HWND w = GetWindow(below, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+        if (w == above) return true;
+    return false;
+}
+
+// The question shows over the program in use, stays above other windows, and
+// leaves that program the keyboard: not for a moment is it in front.
+void ExpectOnTopOf(HWND box, HWND other) {
+    HWND inFront = other;
+    WaitUntil(
+        [&] {
+            HWND now = GetForegroundWindow();
+            if (now != other) inFront = now;
+            return inFront != other;
+        },
+        1500);
+    Expect(inFront == other, L"the program in use keeps the keyboard; in front: " + Described(inFront));
+    Expect(IsWindowVisible(box) && Above(box, other), L"the question shows over the program in use");
+    Expect((GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, L"the question stays above other windows");
+}
 
 // The system's own words for an error, as Velmora shows them.
 std::wstring SystemText(DWORD error) {
@@ -363,9 +391,9 @@ void MenuExitWhileAsking() {
     ExpectNoEndOfSession(run.recorder);
 }
 
-// The question comes to the front over the program the user works in, and
-// 再設定 chosen while it is open takes it away: the window is back, usable
-// and in front, disarmed, and no end of the session follows.
+// The question comes up over the program the user works in, leaving it the
+// keyboard, and 再設定 chosen while it is open takes it away: the window is
+// back, usable and in front, disarmed, and no end of the session follows.
 void ResetWhileAsking() {
     AppFolder folder;
     SessionRecorder recorder;
@@ -375,10 +403,8 @@ void ResetWhileAsking() {
     if (!other.Window()) return;
     Clock at;
     Box box;
-    if (!ArmAndAsk(v, at, box)) return;
-    Expect(WaitUntil([&] { return GetForegroundWindow() == box.hwnd; }, 5000),
-           L"the question came to the front; in front: " + Described(GetForegroundWindow()));
-    Expect((GetWindowLongW(box.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, L"the question stays above other windows");
+    if (!ArmAndAsk(v, at, box, true)) return;
+    ExpectOnTopOf(box.hwnd, other.Window());
 
     IconMenu menu(v);
     if (!menu.Open()) return;
@@ -400,6 +426,82 @@ void ResetWhileAsking() {
     ExpectExit(v, 10000, L"after No");
     ExpectIni(folder.Settings(), Saved(Num(at.hour), Num(at.minute), L"30", L"1", L"1", L"0"),
               L"settings written on the way out");
+}
+
+// Waits until the minute of the uptime clock, which a countdown counts, ends
+// in 8 to 25 seconds: a countdown of one minute started then fires soon.
+void NearMinuteEdge() {
+    WaitUntil(
+        [] {
+            DWORD left = 60000 - GetTickCount() % 60000;
+            return left >= 8000 && left <= 25000;
+        },
+        60000, 200);
+}
+
+// Enter typed into another program every 100 ms, through the system's input,
+// while the question comes up: the question shows over that program but the
+// keys stay its own, so none of them answers; a click on いいえ then ends
+// Velmora, and the session never ends.
+void EnterElsewhereWhileAsking() {
+    AppFolder folder;
+    folder.WriteSettings("[Time]\r\nExitTimer=1\r\n[Option]\r\nmode1=1\r\nmode2=0\r\n");
+    SessionRecorder recorder;
+    TypingTarget target;
+    if (!recorder.ok() || !target.Window()) return;
+    Velmora v(folder);
+    NearMinuteEdge();
+    if (!v.Start(L"s")) return;
+    if (!Expect(WaitUntil([&] { return v.Form() && !v.FormShown() && v.IconShown(); }, 15000),
+                L"started with s: armed, behind its icon"))
+        return;
+    Settle(v.Form());
+    // Its window showed for a moment on the way: the person clicks back into their own.
+    if (!target.TakeKeyboard()) return;
+    const int before = target.Enters();
+    int sent = 0;
+    HWND leftFor = nullptr;
+    Box box;
+    DWORD boxAt = 0;
+    WaitUntil(
+        [&] {
+            if (TypeKey(VK_RETURN)) ++sent;
+            HWND inFront = GetForegroundWindow();
+            if (inFront != target.Window() && !leftFor) {
+                leftFor = inFront ? inFront : HWND_BOTTOM;
+                Log(Fmt(L"the keyboard left after %d keys, %s", sent, box.hwnd ? L"the question up" : L"no question yet"));
+            }
+            if (!box.hwnd && (box = FindBox(v.Pid())).hwnd) boxAt = GetTickCount();
+            // Past the box's first second, by a good margin.
+            return (box.hwnd && GetTickCount() - boxAt >= 2500) || !v.Running() || recorder.Ended();
+        },
+        45000, 100);
+    Log(Fmt(L"%d Enter keys sent", sent));
+    Expect(v.Running() && !recorder.Ended(), L"no key answered the question: Velmora runs, the session goes on");
+    if (!ExpectQuestion(box)) return;
+    Expect(!leftFor, L"the window typed into kept the keyboard; it went to: " +
+                         (leftFor == HWND_BOTTOM ? std::wstring(L"nothing") : Described(leftFor)));
+    Expect(WaitUntil([&] { return target.Enters() - before >= sent; }, 3000),
+           Fmt(L"every Enter reached the window typed into: %d of %d", target.Enters() - before, sent));
+    Expect(IsWindow(box.hwnd) && IsWindowVisible(box.hwnd) && v.Running(), L"the question is still open");
+    Expect(Above(box.hwnd, target.Window()) && (GetWindowLongW(box.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST),
+           L"the question shows over the window typed into, and stays above");
+    RECT a = WindowRect(box.hwnd), b = WindowRect(target.Window());
+    Screenshot(L"question_over_other_program", {std::min(a.left, b.left), std::min(a.top, b.top),
+                                                std::max(a.right, b.right), std::max(a.bottom, b.bottom)});
+    ExpectNoEndOfSession(recorder);
+    const Box::Button* no = box.ById(IDNO);
+    if (!Expect(no != nullptr, L"the question has いいえ")) return;
+    RECT r = WindowRect(no->hwnd);
+    Expect(ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2}), L"a click on いいえ");
+    if (!ExpectExit(v, 10000, L"a click on いいえ")) {
+        POINT at{};
+        GetCursorPos(&at);
+        Log(Fmt(L"the pointer at %ld,%ld, over ", at.x, at.y) + Described(WindowFromPoint(at)) + L"; in front: " +
+            Described(GetForegroundWindow()));
+    }
+    ExpectIni(folder.Settings(), Saved(L"23", L"59", L"1", L"1", L"0", L"0"), L"settings written on the way out");
+    ExpectNoEndOfSession(recorder);
 }
 
 void Countdown() {
@@ -1109,6 +1211,7 @@ const Scenario kScenarios[] = {
     {L"menu_exit_while_asking", MenuExitWhileAsking},
     {L"reset_while_asking", ResetWhileAsking},
     {L"countdown", Countdown},
+    {L"enter_elsewhere_while_asking", EnterElsewhereWhileAsking},
     {L"clock_menu_and_reset", ClockMenuAndReset},
     {L"bad_number", BadNumber},
     {L"startup_shortcut", [] { StartupShortcut(L"app", true); }},
@@ -1139,6 +1242,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc >= 3 && std::wstring(argv[1]) == L"--record-session") return RunRecorder(argv[2]);
     if (argc >= 2 && std::wstring(argv[1]) == L"--end-session") return RunEndSession();
     if (argc >= 4 && std::wstring(argv[1]) == L"--record-open") return RunOpenRecorder(argv[2], argv[3]);
+    if (argc >= 3 && std::wstring(argv[1]) == L"--typing-target") return RunTypingTarget(argv[2]);
     if (argc >= 5 && std::wstring(argv[1]) == L"--test-menu")
         return RunTestMenu(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), std::vector<std::wstring>(argv + 5, argv + argc));
     if (argc < 2) {
