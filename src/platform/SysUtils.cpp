@@ -85,7 +85,7 @@ bool TryStrToInt(const AnsiString& text, std::int32_t& value) {
 
 std::int32_t StrToInt(const AnsiString& text) {
     std::int32_t value;
-    if (!TryStrToInt(text, value)) throw EConvertError(FormatS("'%s' は整数ではありません", text));
+    if (!TryStrToInt(text, value)) throw EConvertError(FormatS("'%s' は整数ではありません", QuotedInMessage(text)));
     return value;
 }
 
@@ -139,4 +139,9 @@ AnsiString TruncateOnCharBoundary(const AnsiString& text, std::size_t maxBytes) 
         i += len;
     }
     return text.substr(0, i);
+}
+
+AnsiString QuotedInMessage(const AnsiString& text) {
+    if (text.size() <= kQuotedTextBytes) return text;
+    return TruncateOnCharBoundary(text, kQuotedTextBytes) + "…";
 }

@@ -1,6 +1,7 @@
 // Run-time routines over code page 932 strings.
 #pragma once
 #include "System.h"
+#include <cstddef>
 #include <cstdint>
 
 // True for a byte that starts a double-byte character of code page 932.
@@ -19,7 +20,8 @@ AnsiString IntToHex(std::uint32_t value, int digits);
 // nothing after.
 bool TryStrToInt(const AnsiString& text, std::int32_t& value);
 
-// As TryStrToInt; raises EConvertError "'%s' は整数ではありません" on failure.
+// As TryStrToInt; raises EConvertError "'%s' は整数ではありません" on failure,
+// the text quoted as QuotedInMessage gives it.
 std::int32_t StrToInt(const AnsiString& text);
 
 // Only the letters A to Z are lowered; every other byte, the bytes of
@@ -38,3 +40,11 @@ AnsiString FormatS(const AnsiString& format, const AnsiString& arg);
 
 // Copies at most maxBytes bytes of text, never cutting a double-byte character.
 AnsiString TruncateOnCharBoundary(const AnsiString& text, std::size_t maxBytes);
+
+// How much of a person's text a message quotes.
+constexpr std::size_t kQuotedTextBytes = 32;
+
+// A text as a message quotes it: as it is up to kQuotedTextBytes bytes,
+// else that much of it (no double-byte character cut) and "…", so the box
+// stays within the screen however long the text.
+AnsiString QuotedInMessage(const AnsiString& text);

@@ -9,10 +9,10 @@
 namespace {
 // A target the tick can never reach is refused: the user would walk away
 // believing the machine will shut down. The message quotes the edit's text
-// as the conversion message does.
+// as the conversion message does, a long one cut short.
 void RequireWithin(std::int32_t value, std::int32_t low, std::int32_t high, const AnsiString& text,
                    const char* message) {
-    if (value < low || value > high) throw Exception(FormatS(message, text));
+    if (value < low || value > high) throw Exception(FormatS(message, QuotedInMessage(text)));
 }
 }  // namespace
 

@@ -1,6 +1,8 @@
-// The Startup entry: where it goes, how its Exec line is quoted, and that
-// the written file, read by a Desktop Entry parser of this test's own and
-// launched by GLib's, starts the right program with exactly "s".
+// The Startup entry: where it goes, how its Exec line is quoted, that the
+// written file, read by a Desktop Entry parser of this test's own and
+// launched by GLib's, starts the right program with exactly "s", and that an
+// entry that cannot be written whole (a full disk, a program path an entry
+// cannot hold) is not written at all.
 #include "AutostartEntry_qt.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,6 +12,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -318,6 +330,144 @@ TEST_F(AutostartFile, FailuresCarryTheSystemsReason) {
     reason.clear();
     EXPECT_FALSE(qtbackend::RemoveAutostartEntry(occupied, reason));
     EXPECT_FALSE(reason.isEmpty());
+}
+
+TEST(AutostartProgram, APathThatIsNotUtf8IsRefusedWithItsReason) {
+    const struct {
+        const char* name;
+        QByteArray path;
+        bool taken;
+    } rows[] = {
+        {"plain", "/usr/bin/velmora", true},
+        {"Japanese in UTF-8", "/opt/\xE3\x83\x84\xE3\x83\xBC\xE3\x83\xAB/velmora", true},
+        {"a byte of another code page", "/opt/\xFF/velmora", false},
+        {"Shift_JIS", "/opt/\x83\x5C\x83\x74\x83\x67/velmora", false},
+        {"an overlong slash", "/opt/\xC0\xAF/velmora", false},
+        {"a surrogate", "/opt/\xED\xA0\x80/velmora", false},
+        {"a character cut short", "/opt/\xE3\x83/velmora", false},
+    };
+    for (const auto& row : rows) {
+        QString program = "unchanged", reason;
+        EXPECT_EQ(qtbackend::ProgramForEntry(row.path, program, reason), row.taken) << row.name;
+        if (row.taken) {
+            EXPECT_EQ(program, QString::fromUtf8(row.path)) << row.name;
+            EXPECT_TRUE(reason.isEmpty()) << row.name;
+        } else {
+            EXPECT_EQ(program, "unchanged") << row.name;
+            EXPECT_TRUE(reason.contains("UTF-8")) << row.name << ": " << reason.toStdString();
+        }
+    }
+}
+
+mode_t ModeOf(const QString& path) {
+    struct stat info{};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode & 07777;
+}
+
+TEST_F(AutostartFile, FoldersItMakesAreTheUsersAloneAndTheEntryIsNeverWritableByOthers) {
+    // An existing folder above keeps its mode; the ones made are 0700.
+    const QString existing = temp_.path() + "/shared";
+    ASSERT_TRUE(QDir().mkpath(existing));
+    ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0755), 0);
+    for (mode_t mask : {mode_t(0), mode_t(022), mode_t(077), mode_t(0277)}) {
+        const QString config = existing + QString("/config-%1").arg(mask, 0, 8);
+        const QString entry = config + "/autostart/Velmora.desktop";
+        mode_t saved = ::umask(mask);
+        QString reason;
+        bool written = qtbackend::WriteAutostartEntry(entry, program_, {"s"}, reason);
+        ::umask(saved);
+        ASSERT_TRUE(written) << mask << ": " << reason.toStdString();
+        EXPECT_EQ(ModeOf(config), 0700u) << mask;
+        EXPECT_EQ(ModeOf(config + "/autostart"), 0700u) << mask;
+        EXPECT_EQ(ModeOf(entry), 0644u) << mask;
+        EXPECT_EQ(ModeOf(existing), 0755u) << mask;
+    }
+}
+
+// In a child of its own, so its limits and mounts go with it: writes the
+// entry where `prepare` left the disk, and tells what happened through its
+// exit code (0 refused cleanly, 1 not, 77 the disk could not be prepared)
+// and the reason it got.
+int WriteInChild(const QString& entry, const QString& program, bool (*prepare)(const QString& folder),
+                 QString& reason) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return -1;
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        const QString config = QFileInfo(QFileInfo(entry).absolutePath()).absolutePath();
+        if (!prepare(config)) ::_exit(77);
+        QString got;
+        bool written = qtbackend::WriteAutostartEntry(entry, program, {"s"}, got);
+        QByteArray text = got.toUtf8();
+        (void)!::write(pipeEnds[1], text.constData(), static_cast<size_t>(text.size()));
+        struct stat info{};
+        bool left = ::stat(QFile::encodeName(entry).constData(), &info) == 0 ||
+                    ::stat(QFile::encodeName(entry + ".new").constData(), &info) == 0;
+        ::_exit(!written && !left && !got.isEmpty() ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray text;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;) text.append(chunk, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    reason = QString::fromUtf8(text);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A small file system of its own over the configuration folder, filled up.
+bool FullDisk(const QString& config, bool folderThere) {
+    const QByteArray at = QFile::encodeName(config);
+    if (::mkdir(at.constData(), 0700) != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("velmora-full", at.constData(), "tmpfs", 0, "size=64k") != 0)
+        return false;
+    if (folderThere && ::mkdir((at + "/autostart").constData(), 0700) != 0) return false;
+    int fd = ::open((at + "/filler").constData(), O_WRONLY | O_CREAT, 0600);
+    char block[4096] = {};
+    while (fd >= 0 && ::write(fd, block, sizeof block) > 0) {
+    }
+    while (fd >= 0 && ::write(fd, block, 1) > 0) {
+    }
+    bool full = fd >= 0 && errno == ENOSPC;
+    if (fd >= 0) ::close(fd);
+    return full;
+}
+
+TEST_F(AutostartFile, AFullDiskOrAFileSizeLimitLeavesNoEntryAndSaysWhy) {
+    const struct {
+        const char* name;
+        bool (*prepare)(const QString& folder);
+        int error;
+        bool needsMounts;
+    } rows[] = {
+        // Beyond a limit of a few bytes: the entry file can be made but not filled.
+        {"file size limit",
+         [](const QString&) {
+             ::signal(SIGXFSZ, SIG_IGN);
+             rlimit limit{16, 16};
+             return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+         },
+         EFBIG, false},
+        {"full disk, autostart folder there", [](const QString& c) { return FullDisk(c, true); }, ENOSPC, true},
+        {"full disk, no autostart folder yet", [](const QString& c) { return FullDisk(c, false); }, ENOSPC, true},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        const QString entry = temp_.path() + QString("/disk%1/autostart/Velmora.desktop").arg(++n);
+        QString reason;
+        int outcome = WriteInChild(entry, program_, row.prepare, reason);
+        if (outcome == 77 && row.needsMounts) {
+            // Mounting one's own small file system takes root and private mounts.
+            std::printf("%s: not tried here, no small file system could be mounted\n", row.name);
+            continue;
+        }
+        EXPECT_EQ(outcome, 0) << row.name << ": " << reason.toStdString();
+        EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(row.error))) << row.name;
+    }
 }
 
 }  // namespace

@@ -145,6 +145,8 @@ TEST_F(ScheduleArming, FailedArmingAfterAReSetLeavesIconAndStatus) {
 // converted values are kept, as every converted value is. Only the chosen
 // mode's values are checked. Start-up values are 23, 59 and 30.
 TEST_F(ScheduleArming, TargetsThatCanNeverComeAreRefused) {
+    const AnsiString longHour = std::string(100000, '0') + "24";
+    const AnsiString longHourMessage = "'" + std::string(kQuotedTextBytes, '0') + "…' は 0 から 23 までの時ではありません.";
     struct Case {
         const char *h, *m, *n;
         bool countdown;
@@ -161,6 +163,8 @@ TEST_F(ScheduleArming, TargetsThatCanNeverComeAreRefused) {
         {"23", "59", "0", true, "'0' は 1 以上の分数ではありません.", 23, 59, 0, nullptr},
         {"23", "59", "-5", true, "'-5' は 1 以上の分数ではありません.", 23, 59, -5, nullptr},
         {"23", "59", "$80000000", true, "'$80000000' は 1 以上の分数ではありません.", 23, 59, INT32_MIN, nullptr},
+        // A long text is quoted cut short, so the box fits on the screen.
+        {longHour.c_str(), "0", "30", false, longHourMessage.c_str(), 24, 0, 30, nullptr},
         // The edges, and the other mode's values, arm.
         {"0", "0", "-5", false, nullptr, 0, 0, -5, "終了時刻は0時0分"},
         {"23", "59", "0", false, nullptr, 23, 59, 0, "終了時刻は23時59分"},

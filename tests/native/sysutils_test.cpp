@@ -74,6 +74,29 @@ TEST(StrToInt, RaisesConvertErrorNamingTheText) {
     }
 }
 
+// A message quotes a long text cut short, never through a double-byte
+// character, so its box stays within the screen.
+TEST(QuotedInMessage, LongTextsAreCutOnACharacterBoundary) {
+    const std::string limit(kQuotedTextBytes, '9');
+    const std::string kana = "ソ";  // two bytes
+    struct Case { std::string text, quoted; } cases[] = {
+        {"", ""},
+        {limit, limit},
+        {limit + "9", limit + "…"},
+        {std::string(100000, '1'), std::string(kQuotedTextBytes, '1') + "…"},
+        // A double-byte character across the limit goes whole.
+        {std::string(kQuotedTextBytes - 1, 'a') + kana + "b", std::string(kQuotedTextBytes - 1, 'a') + "…"},
+        {std::string(kQuotedTextBytes - 2, 'a') + kana + "b", std::string(kQuotedTextBytes - 2, 'a') + kana + "…"},
+    };
+    for (auto& c : cases) EXPECT_EQ(QuotedInMessage(c.text), c.quoted) << c.text.size();
+    try {
+        StrToInt(std::string(100000, 'x'));
+        FAIL() << "no exception";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'" + std::string(kQuotedTextBytes, 'x') + "…' は整数ではありません");
+    }
+}
+
 TEST(LowerCase, OnlyAsciiLetters) {
     EXPECT_EQ(LowerCase("AbZ-S"), "abz-s");
     // Double-byte characters keep their bytes, even a trail byte in A..Z.

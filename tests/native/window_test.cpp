@@ -738,7 +738,8 @@ TEST_F(Window, AnyTypedTextArmsOrNamesItself) {
         EXPECT_TRUE(visible) << c.name;
         ASSERT_EQ(W().messageBoxes.size(), 1u) << c.name;
         const auto& box = W().messageBoxes[0];
-        EXPECT_NE(box.text.find("'" + c.text + "'"), std::string::npos) << c.name;
+        // A long text is named by its beginning, cut short.
+        EXPECT_NE(box.text.find("'" + QuotedInMessage(c.text) + "'"), std::string::npos) << c.name;
         EXPECT_EQ(box.caption, "Velmora") << c.name;
         EXPECT_EQ(box.flags & win::MB_ICONERROR, win::MB_ICONERROR) << c.name;
     }

@@ -313,6 +313,35 @@ TEST(BackendTime, UptimeCountsFromBootIncludingSleepAndWrapsAt32Bits) {
     EXPECT_LE((clock - shown + 24 * 60) % (24 * 60), 1);
 }
 
+TEST(BackendTime, LocalTimeFollowsAZoneChangedWhileRunning) {
+    const QByteArray saved = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    // Each zone with its offset east of UTC in minutes.
+    const struct {
+        const char* zone;
+        int east;
+    } rows[] = {{"UTC0", 0}, {"JST-9", 9 * 60}, {"<-0330>3:30", -(3 * 60 + 30)}, {"UTC0", 0}};
+    for (const auto& row : rows) {
+        qputenv("TZ", row.zone);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::time_t before = std::time(nullptr);
+            TSystemTime shown{};
+            sys::GetLocalTime(shown);
+            if (std::time(nullptr) / 60 != before / 60) continue;  // a minute turned in between: again
+            std::tm utc{};
+            gmtime_r(&before, &utc);
+            int want = ((utc.tm_hour * 60 + utc.tm_min + row.east) % (24 * 60) + 24 * 60) % (24 * 60);
+            EXPECT_EQ(shown.wHour * 60 + shown.wMinute, want) << row.zone;
+            break;
+        }
+    }
+    if (hadZone)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
 class BackendFiles : public ::testing::Test {
 protected:
     void SetUp() override {

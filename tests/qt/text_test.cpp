@@ -6,7 +6,10 @@
 #include "SystemPath_qt.h"
 #include "Text_qt.h"
 #include "window/DesignedLayout.h"
+#include <QAccessible>
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <functional>
 #include <QLineEdit>
 
 using namespace qtest_support;
@@ -130,6 +133,45 @@ TEST_F(BackendControls, TypedAndPastedTextReachesThePortableEditInCodePage932) {
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message(), "'1?' は整数ではありません");
     }
+}
+
+TEST_F(BackendControls, TextFromAnInputMethodOrAnAssistiveToolReachesThePortableEdit) {
+    ShowAndFocus(form->hour);
+    auto* line = static_cast<QLineEdit*>(W(form->hour));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(line);
+    ASSERT_NE(accessible, nullptr);
+    QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+    const auto commit = [line](const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(line, &event);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* stored;
+    } rows[] = {
+        {"replaced by an assistive tool", [&] { editable->replaceText(0, line->text().size(), "7"); }, "7"},
+        {"inserted by an assistive tool", [&] { editable->insertText(1, QString::fromUtf16(u"ソ")); }, "7\x83\x5C"},
+        {"deleted by an assistive tool", [&] { editable->deleteText(0, 1); }, "\x83\x5C"},
+        {"committed by an input method", [&] {
+             line->selectAll();
+             commit(QString::fromUtf16(u"１２"));
+         },
+         "\x82\x50\x82\x51"},
+    };
+    for (const auto& row : rows) {
+        row.change();
+        Pump();
+        EXPECT_EQ(form->hour->Text(), row.stored) << row.what;
+    }
+    // The program's own text is shown and stays the program's.
+    form->hour->SetText("21");
+    Pump();
+    EXPECT_EQ(line->text(), "21");
+    EXPECT_EQ(form->hour->Text(), "21");
+    EXPECT_TRUE(form->events.empty());
 }
 
 }  // namespace

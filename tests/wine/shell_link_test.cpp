@@ -75,6 +75,8 @@ TEST_F(ShellLink, PathsTheSystemCannotTakeFailWithTheirReason) {
          false},
         {"target not code page 932", "C:\\bad\x81 name.exe", dir_ + "plain.lnk", ERROR_NO_UNICODE_TRANSLATION, false},
         {"link too long", "C:\\windows\\notepad.exe", deep + "Velmora.lnk", ERROR_FILENAME_EXCED_RANGE, false},
+        // A link keeps no target that long: refused, not written as a stub.
+        {"target too long", deep + "Velmora.exe", dir_ + "plain.lnk", ERROR_FILENAME_EXCED_RANGE, false},
         {"no such folder", "C:\\windows\\notepad.exe", dir_ + "none\\Velmora.lnk", ERROR_PATH_NOT_FOUND, true},
     };
     for (const Case& c : cases) {

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStringDecoder>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +28,92 @@ QString QuoteWord(const QString& word) {
         quoted += c;
     }
     return quoted + '"';
+}
+
+QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QByteArray DirectoryOf(const QByteArray& path) {
+    int slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArray("/");
+}
+
+// Makes the folder and those above it that are missing, each for the user
+// alone: the entry inside says what runs at every log-in.
+bool MakeFolders(const QByteArray& folder, QString& reason) {
+    struct stat info{};
+    if (::stat(folder.constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return true;
+        reason = ErrnoText(ENOTDIR);
+        return false;
+    }
+    if (errno != ENOENT) {
+        reason = ErrnoText(errno);
+        return false;
+    }
+    if (!MakeFolders(DirectoryOf(folder), reason)) return false;
+    if (::mkdir(folder.constData(), 0700) == 0) {
+        // Whatever the umask took away.
+        ::chmod(folder.constData(), 0700);
+        return true;
+    }
+    if (errno == EEXIST) return true;  // made meanwhile by someone else
+    reason = ErrnoText(errno);
+    return false;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, at, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        at += n;
+        left -= n;
+    }
+    return true;
+}
+
+// The file written beside its place under one name of its own, synced and
+// renamed over: a log-in finds the whole entry or none, never an empty one,
+// and a failure at any step leaves nothing behind. Readable by all,
+// writable by the user only, whatever the umask.
+bool ReplaceWhole(const QByteArray& path, const QByteArray& bytes, QString& reason) {
+    const QByteArray temporary = path + ".new";
+    if (::unlink(temporary.constData()) != 0 && errno != ENOENT) {
+        reason = ErrnoText(errno);
+        return false;
+    }
+    int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        reason = ErrnoText(errno);
+        return false;
+    }
+    bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && ::rename(temporary.constData(), path.constData()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(temporary.constData());
+        reason = ErrnoText(error);
+        return false;
+    }
+    // The folder's record of the new name, so it outlasts a power cut too.
+    int folder = ::open(DirectoryOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
 }
 
 }  // namespace
@@ -64,15 +150,23 @@ QString EscapeDesktopValue(const QString& value) {
     return escaped;
 }
 
-bool WriteAutostartEntry(const QString& entryPath, const QString& program, const QStringList& arguments,
-                         QString& reason) {
-    std::error_code error;
-    const std::filesystem::path folder = QFileInfo(entryPath).absolutePath().toStdString();
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        reason = QString::fromStdString(error.message());
+bool ProgramForEntry(const QByteArray& systemPath, QString& program, QString& reason) {
+    // A desktop entry is UTF-8 text and its readers refuse anything else,
+    // so a path in other bytes has no honest spelling there.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decode(systemPath);
+    if (decode.hasError()) {
+        reason = QString::fromUtf8(u8"プログラムのパスに UTF-8 でない文字が含まれています。");
         return false;
     }
+    program = decoded;
+    return true;
+}
+
+bool WriteAutostartEntry(const QString& entryPath, const QString& program, const QStringList& arguments,
+                         QString& reason) {
+    const QByteArray path = QFile::encodeName(entryPath);
+    if (!MakeFolders(DirectoryOf(path), reason)) return false;
 
     QString text = "[Desktop Entry]\n"
                    "Type=Application\n"
@@ -81,14 +175,7 @@ bool WriteAutostartEntry(const QString& entryPath, const QString& program, const
                    "Exec=" + EscapeDesktopValue(DesktopExecValue(AutostartCommandLine(program, arguments))) + "\n"
                    "Terminal=false\n"
                    "X-GNOME-Autostart-enabled=true\n";
-
-    // Written beside and renamed over, so a log-in never finds half an entry.
-    QSaveFile file(entryPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        reason = file.errorString();
-        return false;
-    }
-    return true;
+    return ReplaceWhole(path, text.toUtf8(), reason);
 }
 
 bool AutostartEntryExists(const QString& entryPath) {

@@ -1,6 +1,7 @@
 // The Startup entry on Linux: a desktop entry in the user's autostart
 // folder that starts the program with its arguments at every log-in.
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +26,14 @@ QString DesktopExecValue(const QStringList& commandLine);
 // return escaped.
 QString EscapeDesktopValue(const QString& value);
 
-// Writes the entry (replacing one that is there), making the folder first.
-// On failure returns false and sets reason to the system's words.
+// The program's path as the entry names it: false, with the reason, for a
+// path that is not UTF-8, which an entry cannot hold.
+bool ProgramForEntry(const QByteArray& systemPath, QString& program, QString& reason);
+
+// Writes the entry whole (replacing one that is there), making missing
+// folders first, for the user alone (0700); the entry is 0644. On failure
+// returns false, sets reason to the system's words and leaves no entry or
+// part of one.
 bool WriteAutostartEntry(const QString& entryPath, const QString& program, const QStringList& arguments,
                          QString& reason);
 bool AutostartEntryExists(const QString& entryPath);

@@ -1,4 +1,5 @@
-// Single-line edits. What the user types or pastes goes back to the
+// Single-line edits. Every change the program did not make itself (typed,
+// pasted, an input method's or an accessibility tool's) goes back to the
 // portable edit; Up and Down step the spinner that belongs to it.
 #include "Controls.h"
 #include "Peer_qt.h"
@@ -41,21 +42,28 @@ public:
         if (!parent) return;
         auto* line = new EditWidget(edit, parent);
         line->setFocusPolicy(edit.TabOrder >= 0 ? Qt::StrongFocus : Qt::ClickFocus);
-        // Only the user's edits: the program's own writes come from the portable edit.
-        QObject::connect(line, &QLineEdit::textEdited, line,
-                         [this](const QString& text) { edit_.UserChangedText(Narrow(text)); });
+        // Text set from outside (an assistive tool) comes without textEdited,
+        // so every change counts but the program's own, which the portable
+        // edit already holds.
+        QObject::connect(line, &QLineEdit::textChanged, line, [this](const QString& text) {
+            if (!applying_) edit_.UserChangedText(Narrow(text));
+        });
         Adopt(line);
     }
 
     void ApplyText() override {
         QString text = Widen(edit_.Text());
-        if (Line()->text() != text) Line()->setText(text);
+        if (Line()->text() == text) return;
+        applying_ = true;
+        Line()->setText(text);
+        applying_ = false;
     }
 
 private:
     QLineEdit* Line() const { return static_cast<QLineEdit*>(widget_.data()); }
 
     TEdit& edit_;
+    bool applying_ = false;
 };
 }  // namespace
 

@@ -21,7 +21,9 @@ QString SystemFileName(const AnsiString& programPath) {
 class AutostartShellLink final : public sys::ShellLink {
 public:
     sys::Result SetPath(const AnsiString& target) override {
-        program_ = SystemFileName(target);
+        QString reason;
+        if (!ProgramForEntry(QByteArray::fromStdString(SystemPath(target)), program_, reason))
+            return sys::Failure(Narrow(reason));
         return sys::Success();
     }
     sys::Result SetArguments(const AnsiString& arguments) override {

@@ -14,6 +14,9 @@ std::uint32_t sys::GetTickCount() {
 void sys::GetLocalTime(TSystemTime& time) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
+    // The zone is read again each time: localtime_r alone keeps the one of
+    // the first call, so a zone changed while armed would never be seen.
+    ::tzset();
     std::tm local{};
     ::localtime_r(&now.tv_sec, &local);
     time.wYear = static_cast<std::uint16_t>(local.tm_year + 1900);

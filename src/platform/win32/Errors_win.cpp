@@ -6,6 +6,13 @@
 namespace win32 {
 
 namespace {
+// A text with a place for a name ("%1") that nobody fills.
+bool HasInsert(const wchar_t* text, DWORD n) {
+    for (DWORD i = 0; i + 1 < n; ++i)
+        if (text[i] == L'%' && text[i + 1] >= L'1' && text[i + 1] <= L'9') return true;
+    return false;
+}
+
 AnsiString MessageText(DWORD code) {
     wchar_t* text = nullptr;
     DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
@@ -13,6 +20,8 @@ AnsiString MessageText(DWORD code) {
                                nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     // The text ends in a line break that has no place in a message box.
     while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ')) --n;
+    // Such a text would show its "%1" as it is: the error's number says more.
+    if (n && HasInsert(text, n)) n = 0;
     AnsiString out = n ? Narrow(text, static_cast<int>(n)) : AnsiString();
     if (text) ::LocalFree(text);
     return out;

@@ -61,7 +61,12 @@ public:
     sys::Result SetPath(const AnsiString& target) override {
         win32::WideString wide;
         sys::Result converted = Convert(target, wide);
-        return converted ? Checked(link_->SetPath(TargetForLinkFile(wide).c_str())) : converted;
+        if (!converted) return converted;
+        // A link holds its target within the system's path limit, zero
+        // included; a longer one would be kept as a broken stub.
+        win32::WideString kept = TargetForLinkFile(wide);
+        if (kept.size() + 1 > MAX_PATH) return win32::SystemFailure(ERROR_FILENAME_EXCED_RANGE);
+        return Checked(link_->SetPath(kept.c_str()));
     }
 
     sys::Result SetArguments(const AnsiString& arguments) override {

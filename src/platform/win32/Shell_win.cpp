@@ -39,6 +39,10 @@ sys::Result sys::ShellExecute(const AnsiString& address, int showCommand) {
     if (::ShellExecuteExW(&info)) return Success();
     DWORD error = ::GetLastError();
     if (error == ERROR_SUCCESS) error = ShellFailureAsError(reinterpret_cast<UINT_PTR>(info.hInstApp));
+    // The system's words for these name the page as a program that would
+    // not run; what the person needs to hear is that nothing opens it.
+    if (error == ERROR_NO_ASSOCIATION || error == ERROR_BAD_EXE_FORMAT)
+        return Failure("これを開くプログラムが設定されていません。");
     return win32::SystemFailure(error);
 }
 

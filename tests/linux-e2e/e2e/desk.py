@@ -59,9 +59,10 @@ class Desk:
             self._services.remove(self.host)
         self.host = None
 
-    def velmora(self, arguments=(), environment=None):
-        """Starts Velmora; the person using it."""
-        program = Velmora(self.binary, self.config_home, self._log('velmora'), arguments, environment).start()
+    def velmora(self, arguments=(), environment=None, wrapper=(), binary=None):
+        """Starts Velmora (this desk's, or the binary given); the person using it."""
+        program = Velmora(binary or self.binary, self.config_home, self._log('velmora'), arguments, environment,
+                          wrapper).start()
         self._programs.append(program)
         return Person(self, program)
 

@@ -10,12 +10,15 @@ from .checks import wait_until
 
 
 class Velmora:
-    def __init__(self, binary, config_home, log_path, arguments=(), environment=None):
+    def __init__(self, binary, config_home, log_path, arguments=(), environment=None, wrapper=()):
         self.binary = binary
         self.config_home = config_home
         self.log_path = log_path
         self.arguments = list(arguments)
         self.environment = dict(environment or {})
+        # A command that ends by exec'ing the program it is given, so the
+        # process is still Velmora's (private mounts, say).
+        self.wrapper = list(wrapper)
         self.process = None
         self.code = None
 
@@ -33,13 +36,18 @@ class Velmora:
         })
         env.update(self.environment)
         with open(self.log_path, 'ab') as log:
-            self.process = subprocess.Popen([self.binary, *self.arguments], env=env, stdin=subprocess.DEVNULL,
+            self.process = subprocess.Popen([*self.wrapper, self.binary, *self.arguments], env=env,
+                                            stdin=subprocess.DEVNULL,
                                             stdout=log, stderr=subprocess.STDOUT)
         return self
 
     @property
     def pid(self):
         return self.process.pid
+
+    def own_view(self, path):
+        """A path as this Velmora sees it, in its own mounts."""
+        return f'/proc/{self.pid}/root{path}'
 
     def running(self):
         return self.process is not None and self.process.poll() is None

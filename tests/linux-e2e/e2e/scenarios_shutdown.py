@@ -1,5 +1,8 @@
 """The moment comes: the question, the power-off asked of logind, its
 refusals, the countdown, and the end of the session."""
+import calendar
+import os
+import shlex
 import shutil
 import signal
 import threading
@@ -8,9 +11,9 @@ import time
 from . import xinput
 from .checks import expect, expect_eq, log, pause, require, wait_until
 from .program import ini, write_settings
-from .steps import (ARM, ASK_FIRST, NO, OK, PAGES, YES, arm_for_this_minute, ask, checked, clock_caption,
-                    close_menu, expect_armed_look, expect_exit, expect_no_power_off, expect_question,
-                    expect_settings, scenario)
+from .steps import (ARM, ASK_FIRST, HOUR, MINUTE, NO, OK, PAGES, YES, arm_for_this_minute, ask, checked,
+                    clock_caption, close_menu, expect_armed_look, expect_exit, expect_no_power_off,
+                    expect_question, expect_settings, private_mounts, scenario)
 from .screen import descendants
 from .typing import (TypingTarget, active_window, boot_ms, box_window, expect_over_without_keyboard,
                      keyboard_window, takes_keyboard)
@@ -244,3 +247,41 @@ def signal_while_armed(desk, scale):
         expect_exit(person, name)
         expect_settings(person, ini(7, 5, 45, 1, 0, 1), f'{name}: written in plain numbers')
         expect_no_power_off(desk, name)
+
+
+@scenario('zone_change')
+def zone_change(desk, scale):
+    """The system's time zone changes while armed in clock mode, as a
+    desktop's time settings change it (the zone file replaced): the moment
+    comes at the local time the new zone shows."""
+    zone = os.path.join(desk.work, 'localtime')
+    shutil.copyfile('/usr/share/zoneinfo/Etc/UTC', zone)
+    wrapper = private_mounts(f'unset TZ && mount --bind {shlex.quote(zone)} /etc/localtime')
+    if wrapper is None:
+        log('not tried: the zone file cannot be replaced for Velmora alone')
+        return
+    person = desk.velmora(wrapper=wrapper)
+    person.wait_window()
+    # Room for arming, a look and the change within one minute.
+    if time.gmtime().tm_sec > 40:
+        wait_until(lambda: time.gmtime().tm_sec < 5, 25)
+    tokyo = time.gmtime(time.time() + 9 * 3600)
+    hour, minute = tokyo.tm_hour, tokyo.tm_min
+    person.type_into(*HOUR, str(hour))
+    person.type_into(*MINUTE, str(minute))
+    person.press(*ARM)
+    expect_armed_look(person, f'armed for {hour}:{minute:02}, Tokyo\'s time now')
+    expect(person.box(2) is None, 'in UTC that time is nine hours away: no question')
+    menu = person.open_icon_menu('left')
+    expect_eq(menu.describe(), f'{clock_caption(hour, minute)} (grey) | ---- | 再設定 | 終了する', 'the menu')
+    close_menu()
+    with open('/usr/share/zoneinfo/Asia/Tokyo', 'rb') as source, open(zone, 'wb') as target:
+        target.write(source.read())
+    changed = calendar.timegm((2001, 1, 1, 0, 0, 0))
+    os.utime(zone, (changed, changed))
+    log(f'the zone is Tokyo\'s from {time.strftime("%H:%M:%S", time.gmtime())} UTC')
+    box = person.box(5)
+    require(expect_question(box), 'the moment came in the new zone')
+    person.answer(box, NO)
+    expect_exit(person, 'after いいえ')
+    expect_no_power_off(desk, 'after いいえ')

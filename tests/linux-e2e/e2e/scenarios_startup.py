@@ -1,13 +1,17 @@
-"""The Startup entry: registered, told twice, removed, and started as the
-desktop starts it at the next log-in."""
+"""The Startup entry: registered, told twice, removed, started as the
+desktop starts it at the next log-in, and refused where it cannot work."""
+import errno
 import os
+import shlex
+import shutil
 import subprocess
 
 from gi.repository import Gio, GLib
 
-from .checks import expect, expect_eq, pause, require, wait_until
+from .checks import expect, expect_eq, log, pause, require, wait_until
 from .program import Launched, ini, write_settings
-from .steps import (OK, PAGES, QUIT, REGISTER, UNREGISTER, clock_caption, expect_exit, far_from_now, scenario)
+from .steps import (OK, PAGES, QUIT, REGISTER, UNREGISTER, clock_caption, expect_exit, far_from_now,
+                    private_mounts, scenario)
 
 
 def autostart_entry(desk):
@@ -70,3 +74,51 @@ def startup_entry(desk, scale):
     expect_eq(menu.describe(), f'{clock_caption(hour, minute)} (grey) | ---- | 再設定 | 終了する', 'armed at the saved time')
     started.choose(menu, '終了する')
     expect_exit(started, '終了する')
+
+
+@scenario('startup_entry_refused')
+def startup_entry_refused(desk, scale):
+    """An entry that cannot work is told as not registered, every time, and
+    nothing is left in its place."""
+    entry = autostart_entry(desk)
+    folder = os.path.dirname(entry)
+    # A folder name in bytes that are not UTF-8, which no entry can hold.
+    odd = os.path.join(os.fsencode(desk.work), b'\xff\xfe velmora')
+    os.makedirs(odd)
+    odd_binary = os.path.join(odd, b'velmora')
+    shutil.copy2(os.fsencode(desk.binary), odd_binary)
+    rows = [
+        ('a program path that is not UTF-8', dict(binary=odd_binary),
+         'プログラムのパスに UTF-8 でない文字が含まれています。'),
+        ('a full disk', dict(wrapper=private_mounts(
+            f'mkdir -p {shlex.quote(folder)} && mount -t tmpfs -o size=64k velmora-full {shlex.quote(folder)} && '
+            f'{{ dd if=/dev/zero of={shlex.quote(folder)}/filler bs=4096 2>/dev/null; true; }}')),
+         os.strerror(errno.ENOSPC)),
+    ]
+    for number, (what, start, reason) in enumerate(rows, 1):
+        log(f'-- {what}')
+        if start.get('wrapper', ()) is None:
+            log('not tried: no small file system of Velmora\'s own here')
+            continue
+        person = desk.velmora(**start)
+        person.wait_window()
+        if 'wrapper' in start:
+            expect(os.path.exists(person.velmora.own_view(os.path.join(folder, 'filler'))),
+                   'Velmora\'s own view of its files is read here')
+        person.select_page(PAGES[1])
+        for attempt in ('first', 'again'):
+            person.press(*REGISTER)
+            box = person.box(5)
+            if not expect(box is not None, f'{what}, {attempt}: a box'):
+                break
+            expect_eq((box.caption, box.text, box.labels),
+                      ('Velmora', f'スタートアップに登録できませんでした。\n{entry}\n{reason}', [OK]),
+                      f'{what}, {attempt}: not registered, and why')
+            if attempt == 'first':
+                person.picture(f'startup-refused-{number}', box.node, frame=True)
+            person.answer(box, OK)
+            left = [name for name in ('Velmora.desktop', 'Velmora.desktop.new')
+                    if os.path.lexists(person.velmora.own_view(os.path.join(folder, name)))]
+            expect_eq(left, [], f'{what}, {attempt}: nothing in the entry\'s place')
+        person.press(*QUIT)
+        expect_exit(person, 'ソフトの終了')

@@ -7,11 +7,11 @@ import shutil
 import subprocess
 
 from . import xinput
-from .checks import expect, expect_eq, log, pause
+from .checks import expect, expect_eq, log, pause, wait_until
 from .program import ini, write_settings
 from .steps import (ARM, ASK_FIRST, CLOCK_MODE, COUNTDOWN, COUNTDOWN_MODE, DEFAULTS, HELP, HIDE_ICON, HOUR,
-                    MINUTE, NO, NO_QUESTION, OK, PAGES, QUIT, REGISTER, UNREGISTER, ask, checked, close_menu,
-                    expect_exit, expect_settings, scenario)
+                    MINUTE, NO, NO_QUESTION, OK, PAGES, QUIT, REGISTER, UNREGISTER, ask, checked, clock_caption,
+                    close_menu, expect_armed_look, expect_exit, expect_settings, far_from_now, scenario)
 
 
 @scenario('first_start')
@@ -66,13 +66,20 @@ def bad_number(desk, scale):
         # Numbers, but a time that never comes: refused the same way.
         ('24', '0', "'24' は 0 から 23 までの時ではありません.", '24', '0'),
         ('7', '60', "'60' は 0 から 59 までの分ではありません.", '7', '60'),
+        # Too long to type: put in whole, and quoted cut short so the box fits on the screen.
+        ('1' * 100000, '59', "'" + '1' * 32 + "…' は整数ではありません.", '23', '59'),
     ]
     for hour, minute, message, saved_hour, saved_minute in rows:
-        log(f'-- hour {hour!r}, minute {minute!r}')
+        log(f'-- hour {hour[:40]!r} ({len(hour)} characters), minute {minute!r}')
         shutil.rmtree(desk.config_home, ignore_errors=True)
         person = desk.velmora()
         person.wait_window()
-        person.type_into(*HOUR, hour)
+        if len(hour) > 100:
+            person.need(*HOUR).acc.queryEditableText().setTextContents(hour)
+            # As much of it as the edit holds.
+            expect(wait_until(lambda: len(person.need(*HOUR).text) > 30000, 5), 'the long text is in the edit')
+        else:
+            person.type_into(*HOUR, hour)
         person.type_into(*MINUTE, minute)
         person.press(*ARM)
         box = person.box(5)
@@ -80,6 +87,11 @@ def bad_number(desk, scale):
             person.velmora.stop()
             continue
         expect_eq((box.caption, box.text, box.labels), ('Velmora', message, [OK]), 'the box')
+        right, bottom = person.on_screen(box.node.x + box.node.width, box.node.y + box.node.height)
+        width, height = xinput.screen_size()
+        expect(right <= width and bottom <= height, f'the box within the {width}x{height} screen: {box.node}')
+        if len(hour) > 100:
+            person.picture('long-text-refused', box.node, frame=True)
         expect(person.window_shown(), 'not armed: the window stays')
         person.answer(box, OK)
         expect(person.window(2) is not None, 'the window still there after OK')
@@ -87,6 +99,34 @@ def bad_number(desk, scale):
         person.press(*QUIT)
         expect_exit(person, 'ソフトの終了')
         expect_settings(person, ini(saved_hour, saved_minute, 30, 1, 1, 0), 'saved as typed')
+
+@scenario('assistive_text')
+def assistive_text(desk, scale):
+    """Text an accessibility tool puts into the edits (AT-SPI EditableText),
+    nothing typed: it is what arming takes and what is saved."""
+    hour, minute = far_from_now()
+    person = desk.velmora()
+    person.wait_window()
+    rows = [
+        # the edit, what the tool does to it, what it then holds
+        (HOUR, lambda e: e.setTextContents(str(hour)), str(hour)),
+        (MINUTE, lambda e: (e.deleteText(0, 2), e.insertText(0, str(minute), len(str(minute)))), str(minute)),
+        # Greyed in clock mode, yet converted and saved on arming all the same.
+        (COUNTDOWN, lambda e: e.insertText(2, '5', 1), '305'),
+    ]
+    for control, change, want in rows:
+        change(person.need(*control).acc.queryEditableText())
+        expect(wait_until(lambda: (person.control(*control, 0) or person.need(*control)).text == want, 3),
+               f'{control[1]} shows {want!r}')
+    person.press(*ARM)
+    expect_armed_look(person, 'armed')
+    menu = person.open_icon_menu('left')
+    expect_eq(menu.describe(), f'{clock_caption(hour, minute)} (grey) | ---- | 再設定 | 終了する',
+              'armed at the time the tool put in')
+    person.choose(menu, '終了する')
+    expect_exit(person, '終了する')
+    expect_settings(person, ini(hour, minute, 305, 1, 1, 0), 'what the tool put in, saved')
+
 
 @scenario('unwritable_settings')
 def unwritable_settings(desk, scale):

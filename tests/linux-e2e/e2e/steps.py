@@ -1,6 +1,8 @@
 """What the scenarios share: the controls by the names a screen reader
 reads, the texts Velmora shows, the steps a person takes again and again,
 and the table of scenarios."""
+import subprocess
+
 from . import xinput
 from .checks import expect, expect_eq, log, pause, require, wait_until
 from .desk import Desk
@@ -112,3 +114,14 @@ def close_menu():
 def expect_no_power_off(desk, what):
     pause(1.0)
     return expect_eq(desk.logind.calls('PowerOff'), [], f'{what}: no PowerOff asked of logind')
+
+
+def private_mounts(prepare):
+    """A wrapper that runs the shell commands `prepare` in mounts of
+    Velmora's own and then becomes Velmora; None where this machine gives
+    no private mounts (they take root)."""
+    tried = subprocess.run(['unshare', '-m', 'true'], capture_output=True)
+    if tried.returncode != 0:
+        log(f'no private mounts here: {tried.stderr.decode(errors="replace").strip()}')
+        return None
+    return ['unshare', '-m', 'sh', '-c', prepare + ' && exec "$@"', 'velmora-mounts']

@@ -27,6 +27,11 @@ def click(x, y, button=1):
     _xdotool('click', button)
 
 
+def screen_size():
+    width, height = _xdotool('getdisplaygeometry').split()
+    return int(width), int(height)
+
+
 def pointer():
     out = _xdotool('getmouselocation', '--shell')
     values = dict(line.split('=', 1) for line in out.split())
