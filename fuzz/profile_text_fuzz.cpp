@@ -1,7 +1,9 @@
 // Any bytes as a settings file, seen through the file text that keeps a
 // UTF-16 file's encoding: untouched, it gives back the very bytes; with the
 // six settings written, it gives bytes that read back with those values,
-// every other key reading as before; writing them again changes nothing.
+// every other key reading as before, in the same encoding (a foreign file
+// stays foreign, a mark stays first); writing them again changes nothing.
+// A foreign file is seen as empty and gives no bytes once changed.
 #include "ProfileText.h"
 #include "SysUtils.h"
 
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -30,6 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string out;
     if (!file.Bytes(out) || out != bytes) Fail("an untouched file does not give back its bytes");
 
+    if (file.Foreign()) {
+        if (!file.Text().empty()) Fail("a foreign file is seen as text");
+        file.Apply(profile::WriteChange(file.Text(), "Time", "hour", "1"));
+        if (file.Bytes(out)) Fail("a changed foreign file gives bytes");
+        return 0;
+    }
+
     std::string before[4];
     for (int i = 0; i < 4; ++i) before[i] = profile::Lookup(file.Text(), kOthers[i][0], kOthers[i][1], "missing");
     AnsiString values[6];
@@ -41,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.Bytes(written)) Fail("the six settings have no form in the file's encoding");
 
     profile::FileText again(written);
+    if (again.Foreign()) Fail("the written bytes read back as a foreign file");
+    for (const char* mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+        if ((bytes.compare(0, std::strlen(mark), mark) == 0) != (written.compare(0, std::strlen(mark), mark) == 0))
+            Fail("a byte order mark came or went");
     for (int i = 0; i < 6; ++i)
         if (profile::Lookup(again.Text(), kSettings[i][0], kSettings[i][1], "missing") != values[i])
             Fail("a written setting does not read back from the bytes");

@@ -18,6 +18,8 @@ void TForm1::FormCreate(TObject* Sender) {
         // A refused arming raises here: no timer runs, so no tick hides the
         // window, and the user sees the message and the values.
         BitBtn1Click(Sender);
+        // Armed by the switch, not by the person: no choice of theirs.
+        personChose_ = false;
         Timer1->SetInterval(1);  // the first tick hides the window the library shows
     }
 }

@@ -5,9 +5,17 @@
 
 TIniFile::TIniFile(AnsiString fileName) : fileName_(std::move(fileName)) {
     std::string bytes;
-    sys::Result read = sys::ReadWholeFile(fileName_, bytes);
-    if (read) {
+    // One more byte than the largest file read tells that it is larger.
+    sys::Result read = sys::ReadWholeFile(fileName_, bytes, kLargestFile + 1);
+    if (read && bytes.size() > kLargestFile) {
+        unreadable_ = true;
+        readFailure_ = "ファイルが 16 MB を超えています。";
+    } else if (read) {
         text_ = profile::FileText(bytes);
+        if (text_.Foreign()) {
+            unreadable_ = true;
+            readFailure_ = "先頭の行に 0 のバイトがあり、テキストとして読めません。";
+        }
     } else if (!read.missing) {
         // There but refused: told by the caller, and never replaced.
         unreadable_ = true;
@@ -50,10 +58,21 @@ void TIniFile::WriteBool(const AnsiString& section, const AnsiString& key, bool 
     WriteString(section, key, value ? "1" : "0");
 }
 
-void TIniFile::UpdateFile() {
+void TIniFile::UpdateFile(std::uint32_t patienceMs) {
     if (!modified_) return;
     std::string bytes;
-    if (unreadable_ || !text_.Bytes(bytes) || !sys::ReplaceWholeFile(fileName_, bytes))
-        throw Exception(FormatS("%s に書き込めません", fileName_));
-    modified_ = false;
+    AnsiString reason = readFailure_;
+    if (!unreadable_) {
+        if (!text_.Bytes(bytes)) {
+            reason = "ファイルの文字コードで書けない値があります。";
+        } else {
+            sys::Result replaced = sys::ReplaceWholeFile(fileName_, bytes, patienceMs);
+            if (replaced) {
+                modified_ = false;
+                return;
+            }
+            reason = replaced.reason;
+        }
+    }
+    throw Exception(FormatS("%s に書き込めません。", fileName_) + "\n" + reason);
 }

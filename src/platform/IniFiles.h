@@ -9,9 +9,11 @@
 class TIniFile {
 public:
     // No file at the path reads as an empty one. A file the system will not
-    // let us read is Unreadable(), with the system's reason in ReadFailure():
-    // every read gives its default and UpdateFile refuses, so the file is
-    // never replaced by a text that lacks what it held.
+    // let us read is Unreadable(), with the system's reason in ReadFailure();
+    // so is a file larger than kLargestFile, and one that is no text we can
+    // keep (ProfileText's foreign file), with a reason of our own. Every read
+    // then gives its default and UpdateFile refuses, so the file is never
+    // replaced by a text that lacks what it held.
     explicit TIniFile(AnsiString fileName);
     const AnsiString& FileName() const { return fileName_; }
     bool Unreadable() const { return unreadable_; }
@@ -32,9 +34,12 @@ public:
     bool Modified() const { return modified_; }
     // When modified, replaces the file by the text in one step (a new file
     // beside it, moved over it): the file on disk is at every moment the old
-    // one or the new one. Raises Exception "<path> に書き込めません" when it
-    // cannot; the file is then as it was.
-    void UpdateFile();
+    // one or the new one. A reader holding the file is waited for up to
+    // patienceMs. Raises Exception "<path> に書き込めません。" with the reason
+    // on a line of its own when it cannot; the file is then as it was.
+    void UpdateFile(std::uint32_t patienceMs = 2000);
+
+    static constexpr std::size_t kLargestFile = 16u << 20;
 
 private:
     AnsiString fileName_;

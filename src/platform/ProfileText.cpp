@@ -1,6 +1,7 @@
 #include "ProfileText.h"
 #include "services/Text.h"
 #include <algorithm>
+#include <cstring>
 
 namespace profile {
 namespace {
@@ -44,26 +45,61 @@ void PutUnits(const Units& units, bool littleEndian, std::string& out) {
     }
 }
 
+bool StartsWith(const std::string& bytes, const char* mark) { return bytes.compare(0, std::strlen(mark), mark) == 0; }
+
+// UTF-16 in little-endian order without its mark: the first line, up to and
+// including its line end, is characters below 0x100 other than zero, each
+// followed by a zero byte. A file in code page 932 never holds a zero byte.
+bool LooksLikeUtf16Le(const std::string& bytes) {
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        if (bytes[i] == '\0' || bytes[i + 1] != '\0') return false;
+        if (bytes[i] == '\r' || bytes[i] == '\n') return true;
+    }
+    return i > 0;
+}
+
+// A zero byte before the first line end: no text in code page 932 has one,
+// UTF-16 in either byte order whose first line does not show it has one.
+// The first line is one that no change of ours touches.
+bool ZeroInFirstLine(const std::string& bytes) {
+    for (char c : bytes) {
+        if (c == '\0') return true;
+        if (c == '\r' || c == '\n') return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 FileText::FileText(const std::string& bytes) {
-    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
-        ReadUtf16(bytes);
-        return;
+    if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
+        mark_ = bytes.substr(0, 2);
+        ReadUtf16(bytes, 2, bytes[0] == '\xFF');
+    } else if (LooksLikeUtf16Le(bytes)) {
+        ReadUtf16(bytes, 0, true);
+    } else if (ZeroInFirstLine(bytes)) {
+        // Not text we know how to keep: seen as empty, and given back only as it is.
+        foreign_ = true;
+        raw_ = bytes;
+    } else if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+        // The UTF-8 mark is no part of the first line, and goes back first.
+        mark_ = bytes.substr(0, 3);
+        text_ = bytes.substr(3);
+    } else {
+        text_ = bytes;
     }
-    text_ = bytes;
 }
 
-void FileText::ReadUtf16(const std::string& bytes) {
-    const bool le = bytes[0] == '\xFF';
+void FileText::ReadUtf16(const std::string& bytes, std::size_t from, bool le) {
     encoding_ = le ? Encoding::Utf16Le : Encoding::Utf16Be;
-    Units units((bytes.size() - 2) / 2, u'\0');
+    Units units((bytes.size() - from) / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i) {
-        auto lo = static_cast<unsigned char>(bytes[2 + 2 * i + (le ? 0 : 1)]);
-        auto hi = static_cast<unsigned char>(bytes[2 + 2 * i + (le ? 1 : 0)]);
+        auto lo = static_cast<unsigned char>(bytes[from + 2 * i + (le ? 0 : 1)]);
+        auto hi = static_cast<unsigned char>(bytes[from + 2 * i + (le ? 1 : 0)]);
         units[i] = static_cast<char16_t>(lo | (hi << 8));
     }
-    if ((bytes.size() - 2) % 2) tail_ = bytes.substr(bytes.size() - 1);
+    if ((bytes.size() - from) % 2) tail_ = bytes.substr(bytes.size() - 1);
 
     // Whole stretches of lines at a time: most files convert in one go, and
     // one line without a code page 932 form costs a few halvings.
@@ -96,6 +132,7 @@ void FileText::ReadUtf16(const std::string& bytes) {
 }
 
 void FileText::Apply(const Change& change) {
+    changed_ = true;
     const std::size_t from = change.at, to = change.at + change.removed;
     if (encoding_ != Encoding::Bytes) {
         // The pieces the change reaches into become one piece made anew;
@@ -126,12 +163,17 @@ void FileText::Apply(const Change& change) {
 
 bool FileText::Bytes(std::string& bytes) const {
     bytes.clear();
+    if (foreign_) {
+        if (changed_) return false;
+        bytes = raw_;
+        return true;
+    }
+    bytes = mark_;
     if (encoding_ == Encoding::Bytes) {
-        bytes = text_;
+        bytes += text_;
         return true;
     }
     const bool le = encoding_ == Encoding::Utf16Le;
-    bytes = le ? "\xFF\xFE" : "\xFE\xFF";
     std::size_t pos = 0;
     for (const Piece& piece : pieces_) {
         if (piece.kept) {

@@ -32,7 +32,7 @@ void TForm1::BitBtn1Click(TObject*) {
     RestMinutes = ExitMinutes;
     minute_mark::TakeFreshMark();
     Timer1->SetEnabled(true);
-    armedOnce_ = true;
+    personChose_ = true;
     reset->Enabled = true;
     Hide();
     sys::ShowWindow(Application->Handle(), win::SW_HIDE);
@@ -46,6 +46,7 @@ void TForm1::resetClick(TObject*) {
     // A request still under way is no longer ours: its answer goes untold.
     shutdownWanted_ = false;
     Timer1->SetEnabled(false);
+    personChose_ = true;
     reset->Enabled = false;
     ExitMinutes = RestMinutes;
     ExitTimer->SetText(IntToStr(RestMinutes));

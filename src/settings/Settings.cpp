@@ -25,8 +25,8 @@ void TForm1::LoadSettings() {
             settingsUnread_ = true;
             Application->MessageBoxOnceRunning(FormatS("%s を読み込めません。", ini.FileName()) + "\n" +
                                                    ini.ReadFailure() + "\n" +
-                                                   "既定の設定で始めます。設定を変えるか設定終了するまで、"
-                                                   "このファイルには書き込みません。",
+                                                   "既定の設定で始めます。設定を変えるか、設定終了か再設定を"
+                                                   "するまで、このファイルには書き込みません。",
                                                Application->Title(), win::MB_OK | win::MB_ICONWARNING);
         }
         ExitHour = ini.ReadInteger("Time", "hour", 23);
@@ -49,10 +49,21 @@ void TForm1::LoadSettings() {
     loadedSettings_ = CurrentSettings();
 }
 
+namespace {
+// How long the close waits for a program that holds the file open for
+// reading (an indexer, a virus scanner) to let go; at the end of the
+// session only a moment, for nothing of ours may hold that up.
+constexpr std::uint32_t kReaderPatienceMs = 2000;
+constexpr std::uint32_t kReaderPatienceAtSessionEndMs = 250;
+}  // namespace
+
 void TForm1::SaveSettings() {
-    // What we could not read stays as it is, unless the user has chosen since.
-    if (settingsUnread_ && !armedOnce_ && CurrentSettings() == loadedSettings_) return;
-    // One read and one write: the file is replaced whole, or not at all.
+    const bool chosen = personChose_ || !(CurrentSettings() == loadedSettings_);
+    // What we could not read stays as it is, unless the person has chosen since.
+    if (settingsUnread_ && !chosen) return;
+    // One read and one write: the file is replaced whole, or not at all. A
+    // file still unreadable now is not replaced either: what it holds
+    // could not be carried over, and the failure is told.
     TIniFile ini(SettingsFileName());
     ini.WriteInteger("Time", "hour", ExitHour);
     ini.WriteInteger("Time", "minute", ExitMinute);
@@ -60,5 +71,11 @@ void TForm1::SaveSettings() {
     ini.WriteBool("Option", "mode1", RadioButton1->Checked());
     ini.WriteBool("Option", "mode2", RadioButton3->Checked());
     ini.WriteBool("Option", "tray", CheckBox1->Checked());
-    ini.UpdateFile();
+    const bool replacing = ini.Modified();
+    ini.UpdateFile(Application->SessionEnded() ? kReaderPatienceAtSessionEndMs : kReaderPatienceMs);
+    // As the box at the start said it would be once the person chose.
+    if (settingsUnread_ && replacing)
+        Application->MessageBox(FormatS("起動時に読み込めなかった %s の設定を、いまの設定で置き換えました。",
+                                        ini.FileName()),
+                                Application->Title(), win::MB_OK | win::MB_ICONWARNING);
 }

@@ -141,9 +141,10 @@ private:
     bool trayIconUp_ = false;     // what we last asked of the shell, for its restart
     bool trayIconShown_ = false;  // whether the shell took the icon the last time it was asked
     // A settings file that could not be read at start is written at the
-    // close only when the user armed or changed a setting since.
+    // close only when the person armed, re-set or changed a setting since
+    // (an arming by the command line's switch is none of these).
     bool settingsUnread_ = false;
-    bool armedOnce_ = false;
+    bool personChose_ = false;
     bool shutdownPending_ = false;  // a request the system has not answered yet
     bool shutdownWanted_ = false;   // its answer is still ours to tell
     SettingsValues loadedSettings_{};

@@ -8,6 +8,10 @@
 
 namespace {
 
+// What the box at the start says, after the file's name and the reason.
+const char* const kStartsWithDefaults =
+    "\n既定の設定で始めます。設定を変えるか、設定終了か再設定をするまで、このファイルには書き込みません。";
+
 class SettingsFile : public ProgramTest {
 protected:
     static constexpr const char* kDefaults =
@@ -55,7 +59,10 @@ protected:
         EXPECT_FALSE(l.tray) << what;
     }
 
-    static AnsiString WriteFailureText() { return harness::SettingsPath() + " に書き込めません."; }
+    // The box a failed write shows: the file, then the reason.
+    static AnsiString WriteFailureText(const AnsiString& reason = "システム エラー 5") {
+        return harness::SettingsPath() + " に書き込めません。\n" + reason + ".";
+    }
 };
 
 // ---- Reading ----
@@ -276,17 +283,19 @@ TEST_F(SettingsFile, SettingsPathIsADirectory) {
     EXPECT_FALSE(sim::FileExists(harness::SettingsPath()));
 }
 
+// As large a file as is read: 16 MiB, its keys at the very end.
 TEST_F(SettingsFile, HugeJunkFileStillFindsTheKeysAfterIt) {
+    const std::string tail = "\r\n[Time]\r\nhour=5\r\n";
     std::string junk;
-    junk.reserve(5u << 20);
+    junk.reserve(16u << 20);
     unsigned seed = 12345;
-    while (junk.size() < (5u << 20)) {
+    while (junk.size() < (16u << 20) - tail.size()) {
         seed = seed * 1103515245u + 12345u;
         char c = static_cast<char>(' ' + (seed >> 16) % 95);
         junk += c;
         if ((seed >> 8) % 61 == 0) junk += "\r\n";
     }
-    const std::string tail = "\r\n[Time]\r\nhour=5\r\n";
+    junk.resize((16u << 20) - tail.size());
     WriteSettings(junk + tail);
     int code = -1;
     Loaded l = StartAndQuit(&code);
@@ -301,17 +310,34 @@ TEST_F(SettingsFile, HugeJunkFileStillFindsTheKeysAfterIt) {
     EXPECT_NE(saved.find("[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n", junk.size()), std::string::npos);
 }
 
-TEST_F(SettingsFile, BinaryFileWithNulsGivesDefaultsAndKeepsItsBytes) {
+// A file that is no text: with a zero byte in its first line it is told at
+// the start and left alone; with zero bytes only further on, its bytes stay
+// and the six values go after them.
+TEST_F(SettingsFile, BinaryFilesGiveDefaultsAndKeepTheirBytes) {
     std::string binary;
     for (int round = 0; round < 4; ++round)
         for (int b = 0; b < 256; ++b) binary += static_cast<char>(b);
-    WriteSettings(binary);
-    int code = -1;
-    Loaded l = StartAndQuit(&code);
-    EXPECT_EQ(code, 0);
-    ExpectDefaults(l, "binary");
-    EXPECT_TRUE(W().messageBoxes.empty());
-    EXPECT_EQ(Settings(), binary + "\r\n" + kDefaults);
+    const std::string zeroLater = binary.substr(1) + binary.substr(0, 1);
+    for (const std::string& file : {binary, zeroLater}) {
+        const bool zeroFirst = file[0] == '\0';
+        SCOPED_TRACE(zeroFirst ? "zero in the first line" : "zero bytes later");
+        sim::Reset();
+        WriteSettings(file);
+        int code = -1;
+        Loaded l = StartAndQuit(&code);
+        EXPECT_EQ(code, 0);
+        ExpectDefaults(l, "binary");
+        if (zeroFirst) {
+            ASSERT_EQ(W().messageBoxes.size(), 1u);
+            EXPECT_EQ(W().messageBoxes[0].text, harness::SettingsPath() + " を読み込めません。\n" +
+                                                    "先頭の行に 0 のバイトがあり、テキストとして読めません。" +
+                                                    kStartsWithDefaults);
+            EXPECT_EQ(Settings(), file);
+        } else {
+            EXPECT_TRUE(W().messageBoxes.empty());
+            EXPECT_EQ(Settings(), file + "\r\n" + kDefaults);
+        }
+    }
 }
 
 TEST_F(SettingsFile, LineEndsAndMissingFinalNewline) {
@@ -392,10 +418,11 @@ TEST_F(SettingsFile, AwkwardFilesKeepEverythingButTheSixValues) {
          Utf16(u"[Time]\nhour=5\nnote=\xDC00\n", false) + "A", 5,
          Utf16(u"[Time]\nhour=7\nnote=\xDC00\nminute=8\nExitTimer=30\n[Option]\nmode1=1\nmode2=1\ntray=0\n", false) +
              "A", 1},
-        {"UTF-16 without its mark is bytes to us", Utf16(u"[Time]\r\nhour=5\r\n", true, false), 23,
-         Utf16(u"[Time]\r\nhour=5\r\n", true, false) + "\r\n[Time]\r\n" + time78 + option, 1},
-        {"a UTF-8 mark is bytes too: the first line is no section", "\xEF\xBB\xBF[Time]\r\nhour=5\r\n", 23,
-         "\xEF\xBB\xBF[Time]\r\nhour=5\r\n[Time]\r\n" + time78 + option, 1},
+        {"UTF-16 without its mark, shown by its first line, stays so", Utf16(u"[Time]\r\nhour=5\r\n", true, false), 5,
+         Utf16(u"[Time]\r\nhour=7\r\nminute=8\r\nExitTimer=30\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n", true,
+               false), 1},
+        {"after a UTF-8 mark the first line is a section, and the mark stays", "\xEF\xBB\xBF[Time]\r\nhour=5\r\n", 5,
+         "\xEF\xBB\xBF[Time]\r\n" + time78 + option, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -465,56 +492,74 @@ TEST_F(SettingsFile, AFailedWriteLeavesTheOldFileAndNothingElse) {
 
 // ---- A file that cannot be read ----
 
+// The box that tells the person their choice took the place of what could not be read.
+AnsiString ReplacedText() {
+    return "起動時に読み込めなかった " + harness::SettingsPath() + " の設定を、いまの設定で置き換えました。";
+}
+
+// A file that cannot be read at the start is told, and stays as it was
+// unless the person chooses: then it takes their values if it can be read
+// by the close (every other line kept, and the person told), and stays as
+// it was, the failure told, if it still cannot.
 TEST_F(SettingsFile, UnreadableFileIsToldAtStartAndKeptUnlessTheUserChose) {
     const std::string before = "[Time]\r\nhour=5\r\n[Mine]\r\nx=1\r\n";
     const std::string chosen =
         "[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=30\r\n[Mine]\r\nx=1\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=1\r\n";
     const std::string armed =
         "[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=30\r\n[Mine]\r\nx=1\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n";
+    std::string huge = before;
+    while (huge.size() <= (16u << 20)) huge += "; a comment that makes the file too large to read\r\n";
+    const std::string unshown = Utf16(u"; 設定\r\n[Time]\r\nhour=5\r\n", true, false);
+    const auto changeAnOption = [] {
+        sim::SelectPage(Form1->PageControl1, 1);
+        sim::Click(Form1->CheckBox1);
+        Quit();
+    };
     struct Row {
         const char* what;
-        std::uint32_t error;
-        const char* reason;
+        std::string file;
+        std::uint32_t error;  // held by the system with this error; 0: the file itself
+        AnsiString reason;
         std::function<void()> user;
         bool readableAtClose;
         std::string after;
-        bool writeFailureShown;
+        AnsiString told;  // the box at the close, none when empty
     } rows[] = {
-        {"held open, nothing chosen", win::ERROR_SHARING_VIOLATION, "システム エラー 32", [] { Quit(); }, true, before,
-         false},
-        {"no access, a number typed but not armed", win::ERROR_ACCESS_DENIED, "システム エラー 5",
+        {"held open, nothing chosen", before, win::ERROR_SHARING_VIOLATION, "システム エラー 32", [] { Quit(); }, true,
+         before, ""},
+        {"no access, a number typed but not armed", before, win::ERROR_ACCESS_DENIED, "システム エラー 5",
          [] {
              sim::Type(Form1->hour, "10");
              Quit();
          },
-         true, before, false},
-        {"an option changed", win::ERROR_SHARING_VIOLATION, "システム エラー 32",
-         [] {
-             sim::SelectPage(Form1->PageControl1, 1);
-             sim::Click(Form1->CheckBox1);
-             Quit();
-         },
-         true, chosen, false},
-        {"armed with the values shown", win::ERROR_SHARING_VIOLATION, "システム エラー 32",
+         true, before, ""},
+        {"an option changed", before, win::ERROR_SHARING_VIOLATION, "システム エラー 32", changeAnOption, true, chosen,
+         ReplacedText()},
+        {"armed with the values shown", before, win::ERROR_SHARING_VIOLATION, "システム エラー 32",
          [] {
              Arm();
              Form1->Exit1->Click();
          },
-         true, armed, false},
-        {"an option changed, still held at the close", win::ERROR_SHARING_VIOLATION, "システム エラー 32",
+         true, armed, ReplacedText()},
+        {"an option changed, still held at the close", before, win::ERROR_SHARING_VIOLATION, "システム エラー 32",
+         changeAnOption, false, before, WriteFailureText("システム エラー 32")},
+        {"larger than 16 MiB, an option changed", huge, 0, "ファイルが 16 MB を超えています。", changeAnOption, false,
+         huge, WriteFailureText("ファイルが 16 MB を超えています。")},
+        {"UTF-16 its first line does not show, armed", unshown, 0, "先頭の行に 0 のバイトがあり、テキストとして読めません。",
          [] {
-             sim::SelectPage(Form1->PageControl1, 1);
-             sim::Click(Form1->CheckBox1);
-             Quit();
+             Arm();
+             Form1->Exit1->Click();
          },
-         false, before, true},
+         false, unshown, WriteFailureText("先頭の行に 0 のバイトがあり、テキストとして読めません。")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         sim::Reset();
-        WriteSettings(before);
-        W().unreadable.insert(harness::SettingsPath());
-        W().unreadableError = row.error;
+        WriteSettings(row.file);
+        if (row.error) {
+            W().unreadable.insert(harness::SettingsPath());
+            W().unreadableError = row.error;
+        }
         Loaded shown;
         std::size_t boxesAtStart = 0;
         Run([&] {
@@ -526,43 +571,123 @@ TEST_F(SettingsFile, UnreadableFileIsToldAtStartAndKeptUnlessTheUserChose) {
         EXPECT_EQ(shown.exitHour, 23);
         ASSERT_EQ(boxesAtStart, 1u);
         const sim::MessageBoxCall& told = W().messageBoxes.front();
-        EXPECT_EQ(told.text, harness::SettingsPath() + " を読み込めません。\n" + row.reason +
-                                 "\n既定の設定で始めます。設定を変えるか設定終了するまで、このファイルには書き込みません。");
+        EXPECT_EQ(told.text, harness::SettingsPath() + " を読み込めません。\n" + row.reason + kStartsWithDefaults);
         EXPECT_EQ(told.caption, "Velmora");
         EXPECT_EQ(told.flags & 0xF0, win::MB_ICONWARNING);
-        EXPECT_EQ(Settings(), row.after);
-        ASSERT_EQ(W().messageBoxes.size(), row.writeFailureShown ? 2u : 1u);
-        if (row.writeFailureShown) {
-            EXPECT_EQ(LastBox().text, WriteFailureText());
-        }
+        EXPECT_TRUE(Settings() == row.after);
+        ASSERT_EQ(W().messageBoxes.size(), row.told.empty() ? 1u : 2u);
+        if (!row.told.empty()) EXPECT_EQ(LastBox().text, row.told);
+        std::error_code ec;
+        EXPECT_FALSE(std::filesystem::exists(sim::HostPath(harness::SettingsPath() + ".tmp"), ec));
     }
 }
 
 // Started from Startup: the box waits until the program runs, armed, so it
-// keeps nothing from happening; armed, the close writes the file once it
-// can be read. A missing file is no failure and says nothing.
+// keeps nothing from happening. The arming by the switch is no choice of the
+// person's: quit so, the file stays as it was; re-set from the icon's menu,
+// it takes the values, told, or at the end of the session untold. A missing
+// file is no failure and says nothing.
 TEST_F(SettingsFile, UnreadableFileAtAnArmedStartKeepsTheArmingGoing) {
-    WriteSettings("[Time]\r\nhour=5\r\n");
-    W().unreadable.insert(harness::SettingsPath());
-    bool armedWhenTold = false;
-    W().onMessageBox = [&](const sim::MessageBoxCall&) {
-        armedWhenTold = Form1->Timer1->Enabled() && W().icons.size() == 1;
-        return win::IDOK;
+    const std::string before = "[Time]\r\nhour=5\r\n";
+    const std::string defaults =
+        "[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=30\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n";
+    struct Row {
+        const char* what;
+        std::function<void()> end;
+        std::string after;
+        bool replacedTold;
+    } rows[] = {
+        {"quit from the icon's menu", [] { Form1->Exit1->Click(); }, before, false},
+        {"closed by a message", [] { sim::Send(Form1, win::WM_CLOSE); }, before, false},
+        {"the session ends", [] {
+             sim::Send(Form1, win::WM_QUERYENDSESSION);
+             sim::Send(Form1, win::WM_ENDSESSION, 1);
+         },
+         before, false},
+        {"re-set, then quit", [] {
+             Form1->reset->Click();
+             Quit();
+         },
+         defaults, true},
+        {"re-set and armed again, then the session ends", [] {
+             Form1->reset->Click();
+             Arm();
+             sim::Send(Form1, win::WM_QUERYENDSESSION);
+             sim::Send(Form1, win::WM_ENDSESSION, 1);
+         },
+         defaults, false},
     };
-    Run("s", [] {
-        sim::Advance(1);
-        EXPECT_FALSE(Form1->Visible());
-        W().unreadable.clear();
-        Form1->Exit1->Click();
-    });
-    ASSERT_EQ(W().messageBoxes.size(), 1u);
-    EXPECT_TRUE(armedWhenTold);
-    EXPECT_EQ(Settings(), "[Time]\r\nhour=23\r\nminute=59\r\nExitTimer=30\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=0\r\n");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        sim::Reset();
+        WriteSettings(before);
+        W().unreadable.insert(harness::SettingsPath());
+        bool armedWhenTold = false;
+        W().onMessageBox = [&](const sim::MessageBoxCall&) {
+            if (W().messageBoxes.size() == 1) armedWhenTold = Form1->Timer1->Enabled() && W().icons.size() == 1;
+            return win::IDOK;
+        };
+        Run("s", [&] {
+            sim::Advance(1);
+            EXPECT_FALSE(Form1->Visible());
+            W().unreadable.clear();
+            row.end();
+        });
+        EXPECT_TRUE(armedWhenTold);
+        EXPECT_EQ(Settings(), row.after);
+        ASSERT_EQ(W().messageBoxes.size(), row.replacedTold ? 2u : 1u);
+        if (row.replacedTold) EXPECT_EQ(LastBox().text, ReplacedText());
+    }
 
     sim::Reset();
     ASSERT_FALSE(sim::FileExists(harness::SettingsPath()));
     StartAndQuit();
     EXPECT_TRUE(W().messageBoxes.empty());
+}
+
+// A reader holding the file (an indexer, a virus scanner) is waited for up
+// to two seconds before the failure is told; at the end of the session only
+// a moment, and nothing is shown.
+TEST_F(SettingsFile, AReaderHoldingTheFileIsWaitedForAWhile) {
+    const std::string before = "[Time]\r\nhour=5\r\n";
+    const std::string changed = "[Time]\r\nhour=5\r\nminute=59\r\nExitTimer=30\r\n[Option]\r\nmode1=1\r\nmode2=1\r\ntray=1\r\n";
+    struct Row {
+        const char* what;
+        std::uint64_t heldFor;
+        bool sessionEnds;
+        std::string after;
+        std::uint64_t mostWaited;
+        bool failureTold;
+    } rows[] = {
+        {"let go after a second", 1000, false, changed, 1000, false},
+        {"held for good", sim::World::kForGood, false, before, 2000, true},
+        {"let go in a moment as the session ends", 100, true, changed, 100, false},
+        {"held for a second as the session ends", 1000, true, before, 250, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        sim::Reset();
+        WriteSettings(before);
+        std::uint64_t closing = 0;
+        Run([&] {
+            sim::SelectPage(Form1->PageControl1, 1);
+            sim::Click(Form1->CheckBox1);
+            closing = W().now;
+            W().heldByReader[harness::SettingsPath()] =
+                row.heldFor == sim::World::kForGood ? row.heldFor : closing + row.heldFor;
+            if (row.sessionEnds) {
+                sim::Send(Form1, win::WM_QUERYENDSESSION);
+                sim::Send(Form1, win::WM_ENDSESSION, 1);
+            } else {
+                Quit();
+            }
+        });
+        EXPECT_EQ(Settings(), row.after);
+        EXPECT_LE(W().now - closing, row.mostWaited);
+        EXPECT_GE(W().now - closing, std::min<std::uint64_t>(row.heldFor, row.mostWaited));
+        ASSERT_EQ(W().messageBoxes.size(), row.failureTold ? 1u : 0u);
+        if (row.failureTold) EXPECT_EQ(LastBox().text, WriteFailureText("システム エラー 32"));
+    }
 }
 
 // ---- Where the file lives ----

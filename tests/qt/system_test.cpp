@@ -341,7 +341,9 @@ TEST_F(BackendFiles, AWriteThatFailsNamesTheRealPathAndLeavesWhatWasThere) {
             ini.UpdateFile();
             ADD_FAILURE() << "written: " << path.toStdString();
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), path.toStdString() + " に書き込めません");
+            const AnsiString told = path.toStdString() + " に書き込めません。\n";
+            EXPECT_EQ(e.Message().substr(0, told.size()), told);
+            EXPECT_GT(e.Message().size(), told.size()) << "with the system's reason";
         }
     }
     QFile kept(config + "/velmora");

@@ -1,6 +1,7 @@
 // The settings-file class on real files under the system: a file it may not
-// read, a file kept in UTF-16, and a replacement that a reader polling the
-// file never sees half done.
+// read, one too large to read, a read-only file, attributes, a reader that
+// holds the file, a leftover of an earlier write, a file kept in UTF-16, and
+// a replacement that a reader polling the file never sees half done.
 #include "Errors_win.h"
 #include "RealFiles.h"
 
@@ -8,6 +9,7 @@
 #include "IniFiles.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +25,18 @@ protected:
                                              buffer, 256, win32::Widen(path).c_str());
         return win32::Narrow(buffer, static_cast<int>(n));
     }
+
+    // What UpdateFile raised, "<none>" when it did not.
+    static AnsiString UpdateFailure(TIniFile& ini, std::uint32_t patienceMs = 2000) {
+        try {
+            ini.UpdateFile(patienceMs);
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return "<none>";
+    }
+
+    static DWORD Attributes(const AnsiString& path) { return ::GetFileAttributesW(win32::Widen(path).c_str()); }
 
     static void WriteSix(TIniFile& ini, int base) {
         ini.WriteInteger("Time", "hour", base);
@@ -60,13 +74,7 @@ TEST_F(IniFile, FileThatCannotBeReadIsToldAndKept) {
         EXPECT_FALSE(ini.ReadFailure().empty());
         EXPECT_EQ(ini.ReadInteger("Time", "hour", 23), 23);
         ini.WriteInteger("Time", "hour", 5);
-        AnsiString message = "<no exception>";
-        try {
-            ini.UpdateFile();
-        } catch (const Exception& e) {
-            message = e.Message();
-        }
-        EXPECT_EQ(message, path + " に書き込めません");
+        EXPECT_EQ(UpdateFailure(ini), path + " に書き込めません。\n" + win32::SystemErrorText(ERROR_SHARING_VIOLATION));
     }
     ::CloseHandle(holder);
     EXPECT_EQ(ReadBytes(path), text);
@@ -82,6 +90,142 @@ TEST_F(IniFile, FileThatCannotBeReadIsToldAndKept) {
         EXPECT_EQ(ini.ReadInteger("Time", "hour", 23), 23);
     }
     ::RemoveDirectoryW(win32::Widen(folder).c_str());
+}
+
+// A file over 16 MiB is not read (not held in memory either): it is
+// unreadable with our own reason, and stays as it was.
+TEST_F(IniFile, FileTooLargeToReadIsKept) {
+    const AnsiString path = NewFile("[Time]\r\nhour=7\r\n", "大きい.ini");
+    HANDLE file = ::CreateFileW(win32::Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = 300ll << 20;  // beyond what a 32-bit process can hold at once
+    ASSERT_TRUE(::SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(::SetEndOfFile(file));
+    ::CloseHandle(file);
+    TIniFile ini(path);
+    EXPECT_TRUE(ini.Unreadable());
+    EXPECT_EQ(ini.ReadFailure(), "ファイルが 16 MB を超えています。");
+    EXPECT_EQ(ini.ReadInteger("Time", "hour", 23), 23);
+    ini.WriteInteger("Time", "hour", 5);
+    EXPECT_EQ(UpdateFailure(ini), path + " に書き込めません。\nファイルが 16 MB を超えています。");
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    ASSERT_TRUE(::GetFileAttributesExW(win32::Widen(path).c_str(), GetFileExInfoStandard, &info));
+    EXPECT_EQ((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow, 300ull << 20);
+    EXPECT_EQ(FolderEntries().size(), 1u);
+}
+
+// A read-only file is not replaced, whoever runs the program (Wine run as
+// root would let the write through): the failure names the file with the
+// system's reason, and the file keeps its bytes and its attributes. A file
+// that is replaced keeps its hidden and system attributes.
+TEST_F(IniFile, AttributesAreRespectedAndKept) {
+    const std::string text = "[Time]\r\nhour=7\r\n";
+    const struct {
+        const char* what;
+        DWORD attributes;
+        bool replaced;
+    } rows[] = {
+        {"read-only", FILE_ATTRIBUTE_READONLY, false},
+        {"read-only, hidden and system", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, false},
+        {"hidden and system", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, true},
+        {"archive", FILE_ATTRIBUTE_ARCHIVE, true},
+    };
+    const DWORD shown = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const AnsiString path = NewFile(text);
+        ASSERT_TRUE(::SetFileAttributesW(win32::Widen(path).c_str(), row.attributes));
+        const DWORD before = Attributes(path) & shown;
+        if ((before & row.attributes) != row.attributes) {
+            // Where the folder's file system cannot keep the attribute, no test of keeping it.
+            ADD_FAILURE() << "the system did not take the attributes: " << before;
+            continue;
+        }
+        TIniFile ini(path);
+        ini.WriteInteger("Time", "hour", 5);
+        const AnsiString failure = UpdateFailure(ini);
+        if (row.replaced) {
+            EXPECT_EQ(failure, "<none>");
+            EXPECT_EQ(ReadBytes(path), "[Time]\r\nhour=5\r\n");
+        } else {
+            EXPECT_EQ(failure, path + " に書き込めません。\n" + win32::SystemErrorText(ERROR_ACCESS_DENIED));
+            EXPECT_EQ(ReadBytes(path), text);
+        }
+        EXPECT_EQ(Attributes(path) & shown, before);
+        ::SetFileAttributesW(win32::Widen(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    EXPECT_EQ(FolderEntries().size(), 4u) << "nothing left beside the files";
+}
+
+struct Holder {
+    HANDLE file;
+    DWORD releaseAfterMs;
+};
+
+DWORD WINAPI ReleaseLater(void* data) {
+    auto* holder = static_cast<Holder*>(data);
+    ::Sleep(holder->releaseAfterMs);
+    ::CloseHandle(holder->file);
+    return 0;
+}
+
+// A reader (an indexer, a virus scanner) that has the file open sharing it
+// every way keeps it from being replaced: the write waits for it, about two
+// seconds at most, then fails with the system's reason and leaves the file
+// and nothing else.
+TEST_F(IniFile, AReaderHoldingTheFileIsWaitedFor) {
+    const std::string text = "[Time]\r\nhour=7\r\n";
+    for (bool letsGo : {true, false}) {
+        SCOPED_TRACE(letsGo ? "let go after a second" : "held for good");
+        const AnsiString path = NewFile(text);
+        Holder holder{::CreateFileW(win32::Widen(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr),
+                      1000};
+        ASSERT_NE(holder.file, INVALID_HANDLE_VALUE);
+        HANDLE releaser = letsGo ? ::CreateThread(nullptr, 0, ReleaseLater, &holder, 0, nullptr) : nullptr;
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadInteger("Time", "hour", 23), 7);
+        ini.WriteInteger("Time", "hour", 5);
+        const DWORD start = ::GetTickCount();
+        const AnsiString failure = UpdateFailure(ini);
+        const DWORD took = ::GetTickCount() - start;
+        if (letsGo) {
+            EXPECT_EQ(failure, "<none>");
+            EXPECT_EQ(ReadBytes(path), "[Time]\r\nhour=5\r\n");
+            ::WaitForSingleObject(releaser, INFINITE);
+            ::CloseHandle(releaser);
+        } else {
+            const AnsiString told = path + " に書き込めません。\n";
+            EXPECT_EQ(failure.substr(0, told.size()), told);
+            const AnsiString reason = failure.substr(std::min(failure.size(), told.size()));
+            EXPECT_TRUE(reason == win32::SystemErrorText(ERROR_SHARING_VIOLATION) ||
+                        reason == win32::SystemErrorText(ERROR_ACCESS_DENIED))
+                << reason;
+            EXPECT_GE(took, 1900u);
+            EXPECT_LT(took, 10000u);
+            ::CloseHandle(holder.file);
+            EXPECT_EQ(ReadBytes(path), text);
+        }
+    }
+    EXPECT_EQ(FolderEntries().size(), 2u) << "nothing left beside the files";
+}
+
+// A write cut short (the process killed) leaves one file under the name kept
+// for it beside the settings file; the next write takes it over, whatever
+// its attributes, and leaves nothing.
+TEST_F(IniFile, ALeftoverOfAnEarlierWriteIsTakenOver) {
+    const AnsiString path = NewFile("[Time]\r\nhour=7\r\n", "Velmora.ini");
+    const AnsiString leftover = NewFile(std::string(1 << 20, 'x'), "Velmora.ini.tmp");
+    ASSERT_TRUE(::SetFileAttributesW(win32::Widen(leftover).c_str(),
+                                     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    TIniFile ini(path);
+    ini.WriteInteger("Time", "hour", 5);
+    EXPECT_EQ(UpdateFailure(ini), "<none>");
+    EXPECT_EQ(ReadBytes(path), "[Time]\r\nhour=5\r\n");
+    EXPECT_EQ(Attributes(path) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
+    EXPECT_EQ(FolderEntries(), std::vector<AnsiString>{"Velmora.ini"});
 }
 
 // A UTF-16 file takes the six values in UTF-16; every other line keeps its

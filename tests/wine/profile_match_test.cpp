@@ -70,11 +70,13 @@ protected:
             EXPECT_TRUE(ini.Modified());
             AnsiString message = "<no exception>";
             try {
-                ini.UpdateFile();
+                ini.UpdateFile(0);  // no waiting: nothing here lets go
             } catch (const Exception& e) {
                 message = e.Message();
             }
-            EXPECT_EQ(message, path + " に書き込めません");
+            const AnsiString told = path + " に書き込めません。\n";
+            EXPECT_EQ(message.substr(0, told.size()), told);
+            EXPECT_GT(message.size(), told.size()) << "with the system's reason";
             EXPECT_EQ(ReadBytes(path), kRefusedText);
             EXPECT_EQ(FolderEntries(), before);
         }
@@ -169,14 +171,10 @@ TEST_F(ProfileMatch, WriteToReadOnlyFileRaises) {
     const AnsiString path = NewFile(kRefusedText, "読み取り専用.ini");
     const win32::WideString wide = win32::Widen(path);
     ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
-    // Wine keeps the attribute as the file's Unix write permission, which
-    // does not bind root: run as root, it lets every write through.
-    HANDLE probe = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (probe != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(probe);
-        GTEST_SKIP() << "the system opens a read-only file for writing here (Wine run as root)";
-    }
+    // Refused by its attribute, whoever runs the test (Wine, run as root,
+    // would itself let a write through).
     CheckRefusedWrites(path);
+    EXPECT_NE(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
 // Held open by someone who shares it for reading only: refused for every user.

@@ -5,6 +5,7 @@
 #include "Errors_qt.h"
 #include "SystemPath_qt.h"
 #include "services/Files.h"
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -14,17 +15,19 @@
 #include <unistd.h>
 
 namespace {
-// False with errno when the file cannot be opened or read.
-bool ReadAll(int fd, std::string& text) {
+// False with errno when the file cannot be read; stops after atMost bytes.
+bool ReadAll(int fd, std::string& text, std::size_t atMost) {
     text.clear();
     char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+    while (text.size() < atMost) {
+        const std::size_t want = std::min(sizeof buffer, atMost - text.size());
+        ssize_t n = ::read(fd, buffer, want);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
         text.append(buffer, static_cast<std::size_t>(n));
     }
+    return true;
 }
 
 // Every missing folder above the file, private to the user as the
@@ -48,36 +51,80 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// Writes the new file's bytes, owner and mode.
+bool Fill(int fd, mode_t mode, const struct stat* old, const std::string& text) {
+    if (old) {
+        // The old file's owner where the system lets us, else at least its
+        // group; then its mode, which the umask cut at the open.
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+        ::fchmod(fd, mode);
+    }
+    return WriteAll(fd, text) && ::fsync(fd) == 0;
+}
+
+// The new file, complete, under the one name kept for it beside the file.
+// Made unnamed first where the system can, and named only once whole: a
+// write cut short leaves nothing, and another write at the same moment
+// never moves a file of ours that is not yet whole. Elsewhere made under
+// that name at once. A leftover under the name is removed first.
+bool MakeNew(const std::string& folder, const std::string& temporary, mode_t mode, const struct stat* old,
+             const std::string& text) {
+    ::unlink(temporary.c_str());
+    int fd = ::open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+    if (fd >= 0) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        bool named = Fill(fd, mode, old, text) &&
+                     ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        const int error = errno;
+        named = ::close(fd) == 0 && named;
+        if (named) return true;
+        // A full disk fails the same way named; anything else (no /proc) may not.
+        if (error == ENOSPC || error == EDQUOT || error == EIO) {
+            errno = error;
+            return false;
+        }
+        ::unlink(temporary.c_str());
+    }
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    bool ok = Fill(fd, mode, old, text);
+    const int error = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        errno = error;
+    }
+    return ok;
+}
+
 bool ReplaceFile(std::string path, const std::string& text) {
     // Through a link to the file it names, which stays a link.
     char real[PATH_MAX];
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::realpath(path.c_str(), real)) path = real;
     mode_t mode = 0666;  // less the user's umask
-    bool existed = ::stat(path.c_str(), &info) == 0;
+    const bool existed = ::stat(path.c_str(), &info) == 0;
     if (existed) {
         if (!S_ISREG(info.st_mode)) {
             errno = EISDIR;
             return false;
         }
+        // What we may not write is not replaced, though the folder would let us.
+        if (::access(path.c_str(), W_OK) != 0) return false;
         mode = info.st_mode & 07777;
     }
-    std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return false;
-    if (existed) ::fchmod(fd, mode);
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    int error = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    if (ok) error = errno;
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    const std::string temporary = path + ".tmp";
+    if (!MakeNew(folder, temporary, mode, existed ? &info : nullptr, text)) return false;
+    if (::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    const int error = errno;
     ::unlink(temporary.c_str());
     errno = error;
     return false;
 }
 }  // namespace
 
-sys::Result sys::ReadWholeFile(const AnsiString& path, std::string& bytes) {
+sys::Result sys::ReadWholeFile(const AnsiString& path, std::string& bytes, std::size_t atMost) {
     const std::string system = qtbackend::SystemPath(path);
     struct stat info {};
     // Nothing there, no such folder, or a folder in the file's place: no file.
@@ -87,7 +134,7 @@ sys::Result sys::ReadWholeFile(const AnsiString& path, std::string& bytes) {
     int fd = S_ISREG(info.st_mode) ? ::open(system.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
     int error = S_ISREG(info.st_mode) ? errno : EINVAL;
     if (fd >= 0) {
-        bool read = ReadAll(fd, bytes);
+        bool read = ReadAll(fd, bytes, atMost);
         error = errno;
         ::close(fd);
         if (read) return Success();
@@ -95,7 +142,8 @@ sys::Result sys::ReadWholeFile(const AnsiString& path, std::string& bytes) {
     return qtbackend::ErrnoFailure(error, error == ENOENT || error == ENOTDIR);
 }
 
-sys::Result sys::ReplaceWholeFile(const AnsiString& path, const std::string& bytes) {
+// Nothing here keeps a file from being replaced while others read it.
+sys::Result sys::ReplaceWholeFile(const AnsiString& path, const std::string& bytes, std::uint32_t) {
     std::string system = qtbackend::SystemPath(path);
     if (system.empty() || system.back() == '/') return qtbackend::ErrnoFailure(EISDIR);
     if (!MakeFoldersFor(system) || !ReplaceFile(system, bytes)) return qtbackend::ErrnoFailure(errno);

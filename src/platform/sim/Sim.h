@@ -8,6 +8,7 @@
 #include "ShellApi.h"
 #include <deque>
 #include <functional>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -66,6 +67,10 @@ struct World {
     std::set<AnsiString> readOnly;    // Windows paths that refuse writes and deletes (a folder: new files in it)
     std::set<AnsiString> unreadable;  // Windows paths that refuse to be opened for reading
     std::uint32_t unreadableError = win::ERROR_SHARING_VIOLATION;  // what reading them says
+    // Windows paths a reader holds open, sharing it every way, until the
+    // sim's time (`now`) given: the file reads, but cannot be replaced.
+    std::map<AnsiString, std::uint64_t> heldByReader;
+    static constexpr std::uint64_t kForGood = ~0ull;
 
     // Shell, tray, help, shutdown.
     bool helpAvailable = false;

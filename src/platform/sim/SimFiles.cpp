@@ -3,6 +3,7 @@
 #include "SimInternal.h"
 #include "services/Files.h"
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -55,16 +56,6 @@ void MakeDirectory(const AnsiString& windowsPath) {
 
 namespace {
 bool IsReadOnly(const AnsiString& path) { return world().readOnly.count(path) != 0; }
-
-bool ReadHostText(const std::string& host, std::string& text) {
-    std::error_code ec;
-    if (host.empty() || !fs::is_regular_file(host, ec)) return false;
-    std::ifstream in(host, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
 }  // namespace
 
 namespace sys {
@@ -100,26 +91,31 @@ bool DirectoryExists(const AnsiString& path) {
     return !host.empty() && fs::is_directory(host, ec);
 }
 
-Result ReadWholeFile(const AnsiString& path, std::string& bytes) {
+Result ReadWholeFile(const AnsiString& path, std::string& bytes, std::size_t atMost) {
     using namespace sim::detail;
     std::string host = sim::HostPath(path);
     std::error_code ec;
     if (host.empty() || !fs::is_regular_file(host, ec)) return SystemFailure(win::ERROR_FILE_NOT_FOUND);
     if (world().unreadable.count(path)) return SystemFailure(world().unreadableError);
-    ReadHostText(host, bytes);
+    std::ifstream in(host, std::ios::binary);
+    bytes.assign(std::min<std::size_t>(atMost, static_cast<std::size_t>(fs::file_size(host, ec))), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return Success();
 }
 
-Result ReplaceWholeFile(const AnsiString& path, const std::string& bytes) {
+Result ReplaceWholeFile(const AnsiString& path, const std::string& bytes, std::uint32_t patienceMs) {
     using namespace sim::detail;
     const std::string host = sim::HostPath(path);
     const AnsiString folder = sim::ExtractDirectory(path);
     std::error_code ec;
     if (host.empty() || !fs::is_directory(fs::path(host).parent_path(), ec)) return SystemFailure(win::ERROR_PATH_NOT_FOUND);
-    // The new file goes beside the old one, so the move is a rename.
+    // A read-only file, or a folder in its place, is not replaced.
+    if (IsReadOnly(path) || fs::is_directory(host, ec)) return SystemFailure(win::ERROR_ACCESS_DENIED);
+    // The new file goes beside the old one, so the move is a rename; under
+    // one name, which a leftover of an earlier write gives up.
     if (IsReadOnly(folder)) return SystemFailure(win::ERROR_ACCESS_DENIED);
-    const std::string temp =
-        (fs::path(host).parent_path() / ("vel" + std::to_string(++internals().tempFiles) + ".tmp")).string();
+    const std::string temp = host + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << bytes;
@@ -128,8 +124,18 @@ Result ReplaceWholeFile(const AnsiString& path, const std::string& bytes) {
             return SystemFailure(win::ERROR_ACCESS_DENIED);
         }
     }
-    // A read-only file, or a folder in its place, is not replaced.
-    if (IsReadOnly(path) || fs::is_directory(host, ec) || std::rename(temp.c_str(), host.c_str()) != 0) {
+    // A reader that holds the file keeps the move from happening while the
+    // program waits: the time passes.
+    auto held = world().heldByReader.find(path);
+    if (held != world().heldByReader.end() && held->second > world().now) {
+        if (held->second - world().now > patienceMs) {
+            world().now += patienceMs;
+            fs::remove(temp, ec);
+            return SystemFailure(win::ERROR_SHARING_VIOLATION);
+        }
+        world().now = held->second;
+    }
+    if (std::rename(temp.c_str(), host.c_str()) != 0) {
         fs::remove(temp, ec);
         return SystemFailure(win::ERROR_ACCESS_DENIED);
     }

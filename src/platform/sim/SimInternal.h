@@ -40,7 +40,6 @@ struct Internals {
     THandle nextHandle = 0x100;
     std::map<THandle, SimPeer*> windows;  // every live peer by its handle
     std::vector<std::size_t> openBoxes;  // indices into the recorded boxes, innermost last
-    unsigned tempFiles = 0;
 };
 Internals& internals();
 

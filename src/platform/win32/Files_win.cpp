@@ -20,7 +20,7 @@ bool sys::DirectoryExists(const AnsiString& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-sys::Result sys::ReadWholeFile(const AnsiString& path, std::string& bytes) {
+sys::Result sys::ReadWholeFile(const AnsiString& path, std::string& bytes, std::size_t atMost) {
     const win32::WideString wide = win32::Widen(path);
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -35,9 +35,10 @@ sys::Result sys::ReadWholeFile(const AnsiString& path, std::string& bytes) {
     }
     bytes.clear();
     char chunk[64 * 1024];
-    for (;;) {
+    while (bytes.size() < atMost) {
         DWORD got = 0;
-        if (!::ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(sizeof chunk, atMost - bytes.size()));
+        if (!::ReadFile(file, chunk, want, &got, nullptr)) {
             sys::Result refused = win32::LastErrorFailure();
             ::CloseHandle(file);
             return refused;
@@ -59,31 +60,67 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
     }
     return true;
 }
+
+// Another program has the file (or the new one beside it) open in a way
+// that keeps it from being moved or made: it may let go in a moment.
+bool Busy(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// Runs the step until it succeeds, fails for another reason or patienceMs
+// have passed since `since`; the error of its last try, ERROR_SUCCESS when done.
+template <class Step>
+DWORD Patiently(DWORD since, std::uint32_t patienceMs, Step step) {
+    for (;;) {
+        if (step()) return ERROR_SUCCESS;
+        const DWORD error = ::GetLastError();
+        const DWORD waited = ::GetTickCount() - since;
+        if (!Busy(error) || waited >= patienceMs) return error;
+        ::Sleep(std::min<DWORD>(50, patienceMs - waited));
+    }
+}
 }  // namespace
 
-sys::Result sys::ReplaceWholeFile(const AnsiString& path, const std::string& bytes) {
+sys::Result sys::ReplaceWholeFile(const AnsiString& path, const std::string& bytes, std::uint32_t patienceMs) {
+    const DWORD since = ::GetTickCount();
     const win32::WideString target = win32::Widen(path);
+    const DWORD old = ::GetFileAttributesW(target.c_str());
+    // What the system would refuse to open for writing is not replaced either.
+    if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return win32::SystemFailure(ERROR_ACCESS_DENIED);
+    const DWORD kept =
+        old == INVALID_FILE_ATTRIBUTES
+            ? 0
+            : old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+
     // Beside the old file, so the move is a rename within one folder and
-    // the file is the old or the new one at every moment.
-    win32::WideString temp;
+    // the file is the old or the new one at every moment; always the same
+    // name, so a write cut short leaves one file that the next one takes over.
+    const win32::WideString temp = target + L".tmp";
+    // A leftover may carry attributes that would keep it from being made anew.
+    ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
     HANDLE file = INVALID_HANDLE_VALUE;
-    DWORD error = ERROR_SUCCESS;
-    for (unsigned attempt = 0; attempt < 16 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        wchar_t suffix[32];
-        wsprintfW(suffix, L".%lx-%u.tmp", ::GetCurrentProcessId(), attempt);
-        temp = target + suffix;
-        file = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        error = ::GetLastError();
-        if (file == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-    }
+    DWORD error = Patiently(since, patienceMs, [&] {
+        file = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return file != INVALID_HANDLE_VALUE;
+    });
     if (file == INVALID_HANDLE_VALUE) return win32::SystemFailure(error);
     // On the disk before it takes the old file's place.
     bool written = WriteAll(file, bytes) && ::FlushFileBuffers(file);
     error = ::GetLastError();
     ::CloseHandle(file);
-    if (written && ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return Success();
-    if (written) error = ::GetLastError();
+    if (written && kept && !::SetFileAttributesW(temp.c_str(), kept)) {
+        written = false;
+        error = ::GetLastError();
+    }
+    if (written) {
+        error = Patiently(since, patienceMs, [&] {
+            return ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        });
+        if (error == ERROR_SUCCESS) return Success();
+    }
+    ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileW(temp.c_str());
     return win32::SystemFailure(error);
 }

@@ -1,6 +1,7 @@
 """The window as a person and a screen reader meet it: what it shows at
 first and from odd settings, what it refuses, the settings it cannot
 write, every control Tab reaches, and pictures of it."""
+import errno
 import os
 import shutil
 import subprocess
@@ -92,9 +93,11 @@ def unwritable_settings(desk, scale):
     # Ways a write fails whoever runs the test, root included: a file where
     # the settings folder goes, a folder where the settings file goes.
     folder = os.path.join(desk.config_home, 'velmora')
-    rows = [('a file in the settings folder\'s place', lambda: open(folder, 'w').write('in the way')),
-            ('a folder in the settings file\'s place', lambda: os.makedirs(os.path.join(folder, 'Velmora.ini')))]
-    for what, block in rows:
+    rows = [('a file in the settings folder\'s place', lambda: open(folder, 'w').write('in the way'),
+             os.strerror(errno.ENOTDIR)),
+            ('a folder in the settings file\'s place', lambda: os.makedirs(os.path.join(folder, 'Velmora.ini')),
+             os.strerror(errno.EISDIR))]
+    for what, block, reason in rows:
         log(f'-- {what}')
         shutil.rmtree(desk.config_home, ignore_errors=True)
         os.makedirs(desk.config_home)
@@ -106,7 +109,8 @@ def unwritable_settings(desk, scale):
         box = person.box(5)
         if expect(box is not None, 'a box on closing'):
             expect_eq((box.caption, box.text, box.labels),
-                      ('Velmora', f'{folder}/Velmora.ini に書き込めません.', [OK]), 'the box names the real path')
+                      ('Velmora', f'{folder}/Velmora.ini に書き込めません。\n{reason}.', [OK]),
+                      'the box names the real path and the reason')
             person.answer(box, OK)
         expect_exit(person, 'after the box')
     expect(os.path.isdir(os.path.join(folder, 'Velmora.ini')), 'the folder in the way is left as it was')

@@ -656,23 +656,12 @@ void UnwritableSettings() {
         Log(row.what);
         AppFolder folder;
         std::wstring file = folder.Settings();
-        bool protectedOutside = false;
         if (row.folderInstead) {
             Expect(CreateDirectoryW(file.c_str(), nullptr) != FALSE, L"a folder in the settings file's place");
         } else {
+            // The attribute alone, though Wine run by root would open the file for writing.
             folder.WriteSettings(text);
             Expect(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY) != FALSE, L"Velmora.ini made read-only");
-            if (WritableFromHere(file)) {
-                // Wine run by root writes read-only files all the same.
-                Log(L"the read-only attribute does not stop writing here: the file is made immutable as well");
-                protectedOutside = Protect(file, true);
-                if (!protectedOutside || WritableFromHere(file)) {
-                    // The folder row below takes the same path through the program.
-                    Log(L"skipped: no way to make a file unwritable here");
-                    if (protectedOutside) Protect(file, false);
-                    continue;
-                }
-            }
         }
         Velmora v(folder);
         if (!v.Start() || !v.WaitForm()) return;
@@ -681,14 +670,16 @@ void UnwritableSettings() {
         Box box = WaitBox(v.Pid(), 10000);
         if (Expect(box.hwnd != nullptr, L"a box on closing")) {
             Expect(ContainsNoCase(box.text, file), L"box names the file: " + Quoted(box.text));
-            Expect(box.text.find(L"に書き込めません.") != std::wstring::npos, L"box says に書き込めません.");
+            const std::wstring reason = SystemText(ERROR_ACCESS_DENIED);
+            Expect(box.text.find(L"に書き込めません。\n" + reason) != std::wstring::npos,
+                   L"box says に書き込めません。 with the system's reason: " + Quoted(box.text));
             Answer(box, IDOK, L"OK");
         }
         ExpectExit(v, 10000, L"after the box");
         if (!row.folderInstead) {
             std::vector<std::wstring> lines = ReadLines(file);
             Expect(lines.size() > 1 && lines[1] == L"hour=$08", L"the read-only file is unchanged");
-            if (protectedOutside) Protect(file, false);
+            Expect((GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY) != 0, L"and still read-only");
             SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
         }
     }
@@ -761,14 +752,27 @@ void UnreadableSettings() {
     std::wstring why = reason ? reason : L"";
     if (reason) LocalFree(reason);
     while (!why.empty() && (why.back() == L'\n' || why.back() == L'\r' || why.back() == L' ')) why.pop_back();
-    for (bool chooses : {false, true}) {
-        Log(chooses ? L"the user changes an option" : L"the user changes nothing");
+    // Started by hand or from Startup (armed by the switch, which is no
+    // choice of the user's); the close writes only what the user chose, and
+    // says that it took the place of what could not be read.
+    struct Row {
+        const wchar_t* what;
+        const wchar_t* argument;
+        bool chooses;
+    };
+    const Row rows[] = {{L"the user changes nothing", L"", false},
+                        {L"the user changes an option", L"", true},
+                        {L"started armed, quit from the icon's menu", L"s", false},
+                        {L"started armed, re-set from the icon's menu", L"s", true}};
+    for (const Row& row : rows) {
+        Log(row.what);
+        const bool armed = row.argument[0] != 0;
         AppFolder folder;
         folder.WriteSettings(text);
         HANDLE holder = CreateFileW(folder.Settings().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         if (!Expect(holder != INVALID_HANDLE_VALUE, L"Velmora.ini held open, shared with no one")) return;
         Velmora v(folder);
-        if (!v.Start()) return;
+        if (!v.Start(row.argument)) return;
         Box box = WaitBox(v.Pid(), 15000);
         if (Expect(box.hwnd != nullptr, L"a box at start")) {
             ExpectEq(box.caption, L"Velmora", L"its caption");
@@ -778,21 +782,41 @@ void UnreadableSettings() {
             Answer(box, IDOK, L"OK");
         }
         CloseHandle(holder);
-        if (!v.WaitForm()) return;
-        ExpectEq(v.Text("hour"), L"23", L"the defaults shown");
-        if (chooses) {
-            v.SelectPage(1);
-            Click(v.Control("CheckBox1"));
-            Expect(WaitUntil([&] { return v.Checked("CheckBox1"); }, 3000), L"icon option ticked");
+        if (armed) {
+            if (!WaitArmedLook(v, L"armed from the defaults")) return;
+            if (row.chooses) {
+                ResetFromIconMenu(v);
+                Click(v.Control("BitBtn3"));
+            } else {
+                ChooseInIconMenu(v, L"終了する");
+            }
+        } else {
+            if (!v.WaitForm()) return;
+            ExpectEq(v.Text("hour"), L"23", L"the defaults shown");
+            if (row.chooses) {
+                v.SelectPage(1);
+                Click(v.Control("CheckBox1"));
+                Expect(WaitUntil([&] { return v.Checked("CheckBox1"); }, 3000), L"icon option ticked");
+            }
+            Click(v.Control("BitBtn3"));
         }
-        Click(v.Control("BitBtn3"));
-        Expect(!WaitBox(v.Pid(), 1500).hwnd, L"no box at the close");
-        ExpectExit(v, 10000, L"ソフトの終了");
-        if (chooses)
+        if (row.chooses) {
+            Box told = WaitBox(v.Pid(), 10000);
+            if (Expect(told.hwnd != nullptr, L"a box at the close")) {
+                Expect(ContainsNoCase(told.text, L"起動時に読み込めなかった " + folder.Settings() +
+                                                     L" の設定を、いまの設定で置き換えました。"),
+                       L"it says the file took the user's settings: " + Quoted(told.text));
+                Answer(told, IDOK, L"OK");
+            }
+        } else {
+            Expect(!WaitBox(v.Pid(), 1500).hwnd, L"no box at the close");
+        }
+        ExpectExit(v, 10000, L"the close");
+        if (row.chooses)
             ExpectIni(folder.Settings(),
                       {{L"Time", L"hour", L"23"}, {L"Time", L"minute", L"59"}, {L"Time", L"ExitTimer", L"30"},
                        {L"Mine", L"keep", L"1"}, {L"Option", L"mode1", L"1"}, {L"Option", L"mode2", L"1"},
-                       {L"Option", L"tray", L"1"}},
+                       {L"Option", L"tray", armed ? L"0" : L"1"}},
                       L"what the user chose written, the rest kept");
         else
             Expect(ReadBytes(folder.Settings()) == text, L"Velmora.ini untouched");
