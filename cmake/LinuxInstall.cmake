@@ -4,7 +4,7 @@
 #   share/velmora/Velmora.html                     the help page (the program looks there
 #                                                  from the real path of bin/velmora)
 #   share/applications/jp.example.velmora.desktop  the menu entry
-#   share/icons/hicolor/NxN/apps/velmora.png       its icon at 16, 32, 48 and 256 px
+#   share/icons/hicolor/NxN/apps/jp.example.velmora.png its icon at 16, 32, 48, 64 and 256 px
 #   share/metainfo/jp.example.velmora.metainfo.xml what software centres show
 #   share/man/man1/velmora.1.gz                    the manual page
 #   share/doc/velmora/copyright, changelog.gz      as Debian keeps them for every package
@@ -18,7 +18,6 @@ set(VELMORA_APP_ID jp.example.velmora)
 set(VELMORA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/velmora)
 set(VELMORA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/velmora)
 set(VELMORA_LINUX_RES ${CMAKE_SOURCE_DIR}/res/linux)
-set(VELMORA_PNG_TOOLS ${CMAKE_SOURCE_DIR}/res/tools)
 set(VELMORA_INSTALL_GENERATED ${CMAKE_BINARY_DIR}/generated/install)
 file(MAKE_DIRECTORY ${VELMORA_INSTALL_GENERATED})
 
@@ -34,26 +33,13 @@ install(FILES ${CMAKE_SOURCE_DIR}/res/help/Velmora.html DESTINATION ${VELMORA_DA
 install(FILES ${VELMORA_LINUX_RES}/${VELMORA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${VELMORA_LINUX_RES}/${VELMORA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The icon from the program's own pixel maps, each enlarged by a whole factor
-# so the strokes stay sharp: 48 from the 16 px map drawn for small sizes
-# (x3), 256 from the 32 px one (x8).
-set(VELMORA_ICON_SIZES 16 32 48 256)
-set(VELMORA_ICON_MAP_16 app-16)
-set(VELMORA_ICON_MAP_32 app-32)
-set(VELMORA_ICON_MAP_48 app-16)
-set(VELMORA_ICON_MAP_256 app-32)
+# The icon at each size the program's build made of its pixel maps
+# (qt-backend.cmake), under the program's id as the menu entry names it.
 set(VELMORA_ICON_PNGS)
 foreach(size ${VELMORA_ICON_SIZES})
-  set(map ${CMAKE_SOURCE_DIR}/res/icon/${VELMORA_ICON_MAP_${size}}.txt)
-  set(png ${VELMORA_INSTALL_GENERATED}/velmora-${size}.png)
-  add_custom_command(
-    OUTPUT ${png}
-    COMMAND ${Python3_EXECUTABLE} -B ${VELMORA_PNG_TOOLS}/make_png.py ${png} ${map} ${size}
-    DEPENDS ${VELMORA_PNG_TOOLS}/make_png.py ${VELMORA_PNG_TOOLS}/pixmap.py ${map}
-    COMMENT "Generating the ${size} px icon"
-    VERBATIM)
-  list(APPEND VELMORA_ICON_PNGS ${png})
-  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME velmora.png)
+  list(APPEND VELMORA_ICON_PNGS ${VELMORA_ICON_PNG_${size}})
+  install(FILES ${VELMORA_ICON_PNG_${size}} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${VELMORA_APP_ID}.png)
 endforeach()
 
 # The change log and the manual page compressed as Debian keeps them: at the

@@ -37,6 +37,33 @@ add_custom_command(
   VERBATIM)
 list(APPEND VELMORA_QT_BITMAPS ${VELMORA_QT_ICON})
 list(APPEND VELMORA_QT_EMBEDDED app-icon=${VELMORA_QT_ICON})
+# The icon's pictures for desktops that draw it larger, from the same pixel
+# maps each enlarged by a whole factor so the strokes stay sharp: 48 from the
+# 16 px map drawn for small sizes (x3), 64 and 256 from the 32 px one (x2,
+# x8). Built into the program for the notification area (which is sent no
+# picture above 64 px: a larger panel draws the installed icon by its name)
+# and the window, and installed into the hicolor theme (LinuxInstall.cmake)
+# with the maps' own sizes.
+set(VELMORA_ICON_SIZES 16 32 48 64 256)
+set(VELMORA_ICON_MAP_16 app-16)
+set(VELMORA_ICON_MAP_32 app-32)
+set(VELMORA_ICON_MAP_48 app-16)
+set(VELMORA_ICON_MAP_64 app-32)
+set(VELMORA_ICON_MAP_256 app-32)
+foreach(size ${VELMORA_ICON_SIZES})
+  set(map ${CMAKE_SOURCE_DIR}/res/icon/${VELMORA_ICON_MAP_${size}}.txt)
+  set(VELMORA_ICON_PNG_${size} ${VELMORA_QT_GENERATED}/velmora-${size}.png)
+  add_custom_command(
+    OUTPUT ${VELMORA_ICON_PNG_${size}}
+    COMMAND ${Python3_EXECUTABLE} -B ${VELMORA_RES_TOOLS}/make_png.py ${VELMORA_ICON_PNG_${size}} ${map} ${size}
+    DEPENDS ${VELMORA_RES_TOOLS}/make_png.py ${VELMORA_RES_TOOLS}/pixmap.py ${map}
+    COMMENT "Generating the ${size} px icon"
+    VERBATIM)
+endforeach()
+foreach(size 48 64 256)
+  list(APPEND VELMORA_QT_BITMAPS ${VELMORA_ICON_PNG_${size}})
+  list(APPEND VELMORA_QT_EMBEDDED app-icon-${size}=${VELMORA_ICON_PNG_${size}})
+endforeach()
 set(VELMORA_QT_EMBEDDED_SOURCE ${VELMORA_QT_GENERATED}/Embedded_qt.cpp)
 add_custom_command(
   OUTPUT ${VELMORA_QT_EMBEDDED_SOURCE}

@@ -5,7 +5,10 @@ It owns org.kde.StatusNotifierWatcher as a panel does, says a host is
 registered, and records the items that register. A test drives it through
 org.velmora.test.Host at /Control: list the items, read an item's property or tip,
 press it (Activate / ContextMenu with a position), read its exported menu
-over com.canonical.dbusmenu and click a menu entry. Stop it with SIGTERM.
+over com.canonical.dbusmenu and click a menu entry. The menu is read as a
+host that asks before it draws (AboutToShow, then GetLayout), or as one that
+draws what it was last told (FollowedMenu: one GetLayout, then only the
+menu's LayoutUpdated and ItemsPropertiesUpdated signals). Stop it with SIGTERM.
 
   sni_host.py [--no-host]   (--no-host: a watcher with no host behind it)
 """
@@ -120,6 +123,7 @@ class Control(dbus.service.Object):
         super().__init__(bus, '/Control')
         self.bus = bus
         self.watcher = watcher
+        self.followed = {}  # (service, path): the entries as last told
 
     def _item(self, index):
         if index >= len(self.watcher.items):
@@ -134,6 +138,12 @@ class Control(dbus.service.Object):
     @dbus.service.method(CONTROL_IFACE, in_signature='us', out_signature='v')
     def ItemProperty(self, index, name):
         return self._item(index).Get(ITEM_IFACE, name, dbus_interface=PROPS, timeout=TIMEOUT)
+
+    @dbus.service.method(CONTROL_IFACE, in_signature='u', out_signature='sai')
+    def IconOffered(self, index):
+        """The icon's name and the widths of its pictures, as a host picks from them."""
+        name = str(self.ItemProperty(index, 'IconName'))
+        return name, [int(width) for width, _height, _bytes in self.ItemProperty(index, 'IconPixmap')]
 
     @dbus.service.method(CONTROL_IFACE, in_signature='u', out_signature='s')
     def ToolTipTitle(self, index):
@@ -153,6 +163,24 @@ class Control(dbus.service.Object):
         path = self.ItemProperty(index, 'Menu')
         return self.bus.get_object(service, path, introspect=False)
 
+    @staticmethod
+    def _layout(menu):
+        _revision, (_root, _props, children) = menu.GetLayout(
+            dbus.Int32(0), dbus.Int32(-1), dbus.Array([], signature='s'), dbus_interface=MENU_IFACE, timeout=TIMEOUT)
+        entries = []
+        for child in children:
+            ident, props, _sub = child
+            entry = {'id': int(ident), 'label': '', 'enabled': True, 'visible': True, 'type': 'standard'}
+            Control._apply(entry, props)
+            entries.append(entry)
+        return entries
+
+    @staticmethod
+    def _apply(entry, props):
+        for key, kind in (('label', str), ('enabled', bool), ('visible', bool), ('type', str)):
+            if key in props:
+                entry[key] = kind(props[key])
+
     @dbus.service.method(CONTROL_IFACE, in_signature='u', out_signature='s')
     def MenuLayout(self, index):
         """The menu's top-level entries as a host draws them, as JSON."""
@@ -161,19 +189,31 @@ class Control(dbus.service.Object):
             menu.AboutToShow(dbus.Int32(0), dbus_interface=MENU_IFACE, timeout=TIMEOUT)
         except dbus.exceptions.DBusException:
             pass  # optional for a menu
-        _revision, (_root, _props, children) = menu.GetLayout(
-            dbus.Int32(0), dbus.Int32(-1), dbus.Array([], signature='s'), dbus_interface=MENU_IFACE, timeout=TIMEOUT)
-        entries = []
-        for child in children:
-            ident, props, _sub = child
-            entries.append({
-                'id': int(ident),
-                'label': str(props.get('label', '')),
-                'enabled': bool(props.get('enabled', True)),
-                'visible': bool(props.get('visible', True)),
-                'type': str(props.get('type', 'standard')),
-            })
-        return json.dumps(entries)
+        return json.dumps(self._layout(menu))
+
+    @dbus.service.method(CONTROL_IFACE, in_signature='u', out_signature='s')
+    def FollowedMenu(self, index):
+        """The entries as a host that never asks before drawing has them."""
+        service = self.watcher.items[index][0] if index < len(self.watcher.items) else ''
+        path = str(self.ItemProperty(index, 'Menu'))
+        key = (service, path)
+        if key not in self.followed:
+            menu = self.bus.get_object(service, path, introspect=False)
+            view = {'entries': self._layout(menu)}
+
+            def layout_updated(_revision, _parent):
+                view['entries'] = self._layout(menu)
+
+            def properties_updated(updated, _removed):
+                for ident, props in updated:
+                    for entry in view['entries']:
+                        if entry['id'] == int(ident):
+                            self._apply(entry, props)
+
+            self.bus.add_signal_receiver(layout_updated, 'LayoutUpdated', MENU_IFACE, service, path)
+            self.bus.add_signal_receiver(properties_updated, 'ItemsPropertiesUpdated', MENU_IFACE, service, path)
+            self.followed[key] = view
+        return json.dumps(self.followed[key]['entries'])
 
     @dbus.service.method(CONTROL_IFACE, in_signature='ui')
     def MenuEvent(self, index, ident):

@@ -7,6 +7,9 @@
 #include "support/TrayRecorder.h"
 #include <QApplication>
 #include <QCursor>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using qtbackend::TrayIcon;
@@ -143,6 +146,50 @@ TEST_F(TrayWithHost, AHostAboutToDrawTheMenuGetsTheEntriesAsTheyAreNow) {
     ASSERT_EQ(drawn.size(), 4u);
     EXPECT_EQ(drawn[0].label, status);
     EXPECT_FALSE(drawn[2].enabled);
+}
+
+// The program runs (a tick, a choice) and its loop then waits again.
+void LetTheProgramRun() {
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+TEST_F(TrayWithHost, AHostThatOnlyListensSeesEachChangeOfTheStatusLine) {
+    QString status = QString::fromUtf8(u8"残り10分");
+    bool resetEnabled = true;
+    icon_->SetMenuSource([&] { return testbus::ArmedMenu(status, resetEnabled); });
+    ASSERT_TRUE(icon_->Add());
+    ASSERT_TRUE(WaitForItems(1));
+    ASSERT_EQ(host_.FollowedMenu().size(), 4u);
+    EXPECT_EQ(host_.FollowedMenu()[0].label, status);
+
+    for (const char* left : {u8"残り9分", u8"残り8分"}) {
+        status = QString::fromUtf8(left);
+        resetEnabled = !resetEnabled;
+        LetTheProgramRun();
+        EXPECT_TRUE(WaitUntil([&] {
+            auto drawn = host_.FollowedMenu();
+            return drawn.size() == 4u && drawn[0].label == status && drawn[2].enabled == resetEnabled;
+        })) << left;
+    }
+}
+
+// Every picture a panel draws at goes to the host; Qt sends none above
+// 64 px (a larger panel finds the installed icon by its name).
+TEST_F(TrayWithHost, OffersThePicturesOfTheIconUpTo64) {
+    QIcon icon;
+    for (int side : {16, 32, 48, 64, 256}) {
+        QPixmap picture(side, side);
+        picture.fill(Qt::darkRed);
+        icon.addPixmap(picture);
+    }
+    icon_ = std::make_unique<TrayIcon>(icon, "Velmora", recorder_.OnPress(), recorder_.OnMenu());
+    ASSERT_TRUE(icon_->Add());
+    ASSERT_TRUE(WaitForItems(1));
+    auto [name, widths] = host_.IconOffered();
+    std::sort(widths.begin(), widths.end());
+    EXPECT_EQ(widths, (QList<int>{16, 32, 48, 64}));
 }
 
 TEST_F(TrayWithHost, ARestartedHostGetsTheIconBackAndTheGapIsCovered) {

@@ -1,7 +1,8 @@
 // The icon in an XEmbed tray (trayer, a standard stand-alone one) where no
 // StatusNotifierItem host runs: a tray that comes up after the program gets
 // the icon, docked; presses come back with the pointer, and a right press
-// opens nothing of Qt's own.
+// opens nothing of Qt's own. A tray that goes leaves the stand-in, and one
+// that comes back takes the icon again.
 #include "TrayIcon_qt.h"
 #include "support/PrivateBuses.h"
 #include "support/TrayRecorder.h"
@@ -35,16 +36,31 @@ TEST(TrayInXEmbed, ALateTrayGetsTheIconDockedAndPressesComeBack) {
 
     QProcess tray;
     tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    tray.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120", "--height",
-                          "28"});
-    ASSERT_TRUE(WaitUntil([&] { return icon.ShownAs() == TrayIcon::Shown::XEmbed; }));
-    EXPECT_EQ(icon.FallbackWindow(), nullptr);
-    QWidget* docked = QtTrayWindow();
-    ASSERT_NE(docked, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return XWindow::Of(docked).Reparented() && docked->isVisible(); }));
-    EXPECT_EQ(docked->toolTip(), "Velmora");
+    const auto startTray = [&] {
+        tray.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                              "--height", "28"});
+    };
+    const auto docked = [&] {
+        QWidget* window = QtTrayWindow();
+        return icon.ShownAs() == TrayIcon::Shown::XEmbed && !icon.FallbackWindow() && window &&
+               XWindow::Of(window).Reparented() && window->isVisible();
+    };
+    startTray();
+    ASSERT_TRUE(WaitUntil(docked));
+    EXPECT_EQ(QtTrayWindow()->toolTip(), "Velmora");
 
-    const QPoint at = XWindow::Of(docked).Geometry().center();
+    // The tray killed (no goodbye of its own): the stand-in at once, shown.
+    tray.kill();
+    tray.waitForFinished(5000);
+    ASSERT_TRUE(WaitUntil([&] { return icon.FallbackWindow() && icon.FallbackWindow()->isVisible(); }));
+    EXPECT_EQ(icon.ShownAs(), TrayIcon::Shown::Fallback);
+    EXPECT_EQ(QtTrayWindow(), nullptr);
+    // Back again: docked once more, the stand-in gone.
+    startTray();
+    ASSERT_TRUE(WaitUntil(docked));
+    QWidget* dockedWindow = QtTrayWindow();
+
+    const QPoint at = XWindow::Of(dockedWindow).Geometry().center();
     for (auto [button, expected] : {std::pair{1, TrayPress::Left}, std::pair{3, TrayPress::Right}}) {
         recorder.presses.clear();
         testbus::Click(at, button);

@@ -6,6 +6,7 @@
 #include "Forms.h"
 #include "Keys_qt.h"
 #include "Peer_qt.h"
+#include "ProgramIcon_qt.h"
 #include "Text_qt.h"
 #include "services/Shell.h"
 #include <QApplication>
@@ -30,6 +31,8 @@ void StartApplication(int argc, char** argv) {
     // The windows belong to the installed menu entry, jp.example.velmora.desktop,
     // whose name and icon the desktop shows for them.
     QGuiApplication::setDesktopFileName(QStringLiteral("jp.example.velmora"));
+    // And the window's own picture (_NET_WM_ICON) for desktops that draw that.
+    QApplication::setWindowIcon(ProgramIcon());
     // A compact style the designed places fit, the same on every desktop.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
 

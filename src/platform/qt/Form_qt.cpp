@@ -1,6 +1,7 @@
 // The form: a top-level window of fixed size, without caption buttons
 // unless it asks for a system menu. A close from the window manager is the
 // close message, which the portable form decides on.
+#include "FixedSize_qt.h"
 #include "Forms.h"
 #include "Keys_qt.h"
 #include "Peer_qt.h"
@@ -64,7 +65,7 @@ public:
         if (form.SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
         auto* window = new FormWindow(form, flags);
         if (form.BorderStyle == bsSingle)
-            window->setFixedSize(form.ClientWidth, form.ClientHeight);
+            FixedSize::Keep(*window, QSize(form.ClientWidth, form.ClientHeight));
         else
             window->resize(form.ClientWidth, form.ClientHeight);
         Adopt(window);

@@ -1,4 +1,5 @@
 #include "TrayIcon_qt.h"
+#include <QAbstractEventDispatcher>
 #include <QCursor>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -40,10 +41,15 @@ TrayIcon::TrayIcon(const QIcon& icon, const QString& tip, PressHandler onPress, 
                 [this](const QString&, const QString&, const QString& newOwner) { Place(!newOwner.isEmpty()); });
         bus_.connect(kWatcher, kWatcherPath, kWatcher, "StatusNotifierHostRegistered", this, SLOT(HostRegistered()));
     }
-    // An XEmbed tray that comes up later announces itself on the X server.
-    xembedWatch_ = std::make_unique<XEmbedTrayWatch>([this] {
-        if (shown_ == Shown::Fallback) Place(false);
-    });
+    // An XEmbed tray that comes up later announces itself on the X server;
+    // one that goes leaves the stand-in in its place, never nothing.
+    xembedWatch_ = std::make_unique<XEmbedTrayWatch>(
+        [this] {
+            if (shown_ == Shown::Fallback) Place(false);
+        },
+        [this] {
+            if (shown_ == Shown::XEmbed) Place(false);
+        });
 }
 
 TrayIcon::~TrayIcon() {
@@ -88,7 +94,20 @@ void TrayIcon::SetMenu(const std::vector<TrayMenuEntry>& entries) {
 
 void TrayIcon::SetMenuSource(MenuSource source) {
     menuSource_ = std::move(source);
-    if (menuSource_) SetMenu(menuSource_());
+    if (!menuSource_) return;
+    SetMenu(menuSource_());
+    // A host that draws what it was last told (and never asks before it
+    // draws) must be told each change: the program changes its entries only
+    // while it runs, so before its loop sleeps again they are compared and a
+    // change is sent. No wake of its own.
+    if (!refreshing_) {
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance()) {
+            refreshing_ = true;
+            connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                if (menu_ && menuSource_) SetMenu(menuSource_());
+            });
+        }
+    }
 }
 
 void TrayIcon::FillMenu() {

@@ -51,7 +51,8 @@ public:
     // com.canonical.dbusmenu). Kept as given until the next call.
     void SetMenu(const std::vector<TrayMenuEntry>& entries);
     // Where the popup's entries come from: asked each time a host is about
-    // to draw the menu, so a status line that changed since is current.
+    // to draw the menu, and whenever the program has run, so a status line
+    // that changed since is current in every host.
     using MenuSource = std::function<std::vector<TrayMenuEntry>()>;
     void SetMenuSource(MenuSource source);
 
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<TrayFallbackWindow> fallback_;
     std::unique_ptr<XEmbedTrayWatch> xembedWatch_;
     bool up_ = false;
+    bool refreshing_ = false;
     Shown shown_ = Shown::Nothing;
 };
 

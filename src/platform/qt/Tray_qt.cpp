@@ -1,16 +1,15 @@
 // The notification-area calls of the seam on the Linux icon: an add and a
 // delete as the shell's, presses and menu choices back to the window named
 // in the record, as its callback message with the mouse message in lParam.
-#include "Embedded_qt.h"
 #include "Forms.h"
 #include "Menus.h"
 #include "Peer_qt.h"
+#include "ProgramIcon_qt.h"
 #include "ShellApi.h"
 #include "Text_qt.h"
 #include "TrayIcon_qt.h"
 #include "services/Shell.h"
-#include <QBuffer>
-#include <QImageReader>
+#include <QCoreApplication>
 #include <QTimer>
 #include <cstring>
 #include <functional>
@@ -25,21 +24,6 @@ struct Callback {
 };
 Callback callback;
 std::unique_ptr<qtbackend::TrayIcon> icon;
-
-QIcon ProgramIcon() {
-    QIcon result;
-    const qtbackend::EmbeddedFile* file = qtbackend::FindEmbedded("app-icon");
-    if (!file) return result;
-    QByteArray bytes(reinterpret_cast<const char*>(file->bytes), static_cast<int>(file->size));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, "ico");
-    // Every size the icon holds, so each panel picks the one it draws at.
-    do {
-        QImage image = reader.read();
-        if (!image.isNull()) result.addPixmap(QPixmap::fromImage(image));
-    } while (reader.jumpToNextImage());
-    return result;
-}
 
 TCustomForm* FormOf(THandle window) {
     qtbackend::QtPeer* peer = qtbackend::QtPeer::OfHandle(window);
@@ -106,7 +90,7 @@ sys::Result sys::Shell_NotifyIcon(unsigned message, const TNotifyIconData& data)
         if (!(icon && icon->IsUp())) {
             callback = {data.hWnd, data.uID, data.uCallbackMessage};
             AnsiString tip(data.szTip, ::strnlen(data.szTip, sizeof data.szTip));
-            icon = std::make_unique<qtbackend::TrayIcon>(ProgramIcon(), qtbackend::Widen(tip), Pressed, Chosen);
+            icon = std::make_unique<qtbackend::TrayIcon>(qtbackend::ProgramIcon(), qtbackend::Widen(tip), Pressed, Chosen);
             icon->SetMenuSource(MenuEntries);
             taken = icon->Add();
         }

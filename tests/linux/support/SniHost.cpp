@@ -1,6 +1,8 @@
 #include "SniHost.h"
 #include "PrivateBuses.h"
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,6 +49,11 @@ QList<QVariant> SniHost::Call(const char* method, const QVariantList& arguments)
     return reply.arguments();
 }
 
+std::pair<QString, QList<int>> SniHost::IconOffered(unsigned item) {
+    const QList<QVariant> reply = Call("IconOffered", {item});
+    return {reply.value(0).toString(), qdbus_cast<QList<int>>(reply.value(1))};
+}
+
 QStringList SniHost::Items() { return Call("Items", {}).value(0).toStringList(); }
 
 QString SniHost::ToolTipTitle(unsigned item) { return Call("ToolTipTitle", {item}).value(0).toString(); }
@@ -55,8 +62,12 @@ void SniHost::Activate(int x, int y, unsigned item) { Call("Activate", {item, x,
 
 void SniHost::ContextMenu(int x, int y, unsigned item) { Call("ContextMenu", {item, x, y}); }
 
-std::vector<HostMenuEntry> SniHost::MenuLayout(unsigned item) {
-    const QJsonArray list = QJsonDocument::fromJson(Call("MenuLayout", {item}).value(0).toString().toUtf8()).array();
+std::vector<HostMenuEntry> SniHost::MenuLayout(unsigned item) { return Entries("MenuLayout", item); }
+
+std::vector<HostMenuEntry> SniHost::FollowedMenu(unsigned item) { return Entries("FollowedMenu", item); }
+
+std::vector<HostMenuEntry> SniHost::Entries(const char* method, unsigned item) {
+    const QJsonArray list = QJsonDocument::fromJson(Call(method, {item}).value(0).toString().toUtf8()).array();
     std::vector<HostMenuEntry> entries;
     for (const QJsonValue& value : list) {
         QJsonObject o = value.toObject();

@@ -30,13 +30,19 @@ public:
 
     QStringList Items();
     QString ToolTipTitle(unsigned item = 0);
+    // The item's IconName and the widths of its IconPixmap pictures.
+    std::pair<QString, QList<int>> IconOffered(unsigned item = 0);
     void Activate(int x, int y, unsigned item = 0);
     void ContextMenu(int x, int y, unsigned item = 0);
+    // As a host that calls AboutToShow before it draws.
     std::vector<HostMenuEntry> MenuLayout(unsigned item = 0);
+    // As a host that draws what the menu's signals last told it.
+    std::vector<HostMenuEntry> FollowedMenu(unsigned item = 0);
     void MenuEvent(int id, unsigned item = 0);
 
 private:
     QList<QVariant> Call(const char* method, const QVariantList& arguments);
+    std::vector<HostMenuEntry> Entries(const char* method, unsigned item);
     QProcess process_;
     bool hostRegistered_;
 };

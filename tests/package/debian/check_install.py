@@ -54,7 +54,7 @@ def desktop_entry(base, version):
     for key in ("Name", "Name[ja]", "Comment", "Comment[ja]"):
         check(bool(keys.get(key, "").strip()), f"{key} is given")
     check(keys.get("Comment") != keys.get("Comment[ja]"), "the Japanese comment is a translation of its own")
-    wanted = {"Type": "Application", "Exec": "velmora", "Icon": "velmora", "Terminal": "false", "Categories": "Utility;"}
+    wanted = {"Type": "Application", "Exec": "velmora", "Icon": "jp.example.velmora", "Terminal": "false", "Categories": "Utility;"}
     for key, value in wanted.items():
         check(keys.get(key) == value, f"{key}={value}: {keys.get(key)!r}")
     check(os.access(f"{base}/bin/{keys.get('Exec', '').split(' ')[0]}", os.X_OK), "Exec names the installed program")
@@ -94,7 +94,7 @@ def icons(base, source):
     sys.path.insert(0, f"{source}/res/tools")
     import pixmap
     for size in layout.ICON_SIZES:
-        path = f"{base}/share/icons/hicolor/{size}x{size}/apps/velmora.png"
+        path = f"{base}/share/icons/hicolor/{size}x{size}/apps/jp.example.velmora.png"
         rc, shown = run("identify", "-format", "%m %w %h", path)
         if not check(rc == 0 and shown.split() == ["PNG", str(size), str(size)],
                      f"the {size} px icon is a PNG of {size}x{size}: {shown.strip()!r}"):

@@ -4,9 +4,9 @@ Every file an install or the package holds is here, and nothing else may be.
 """
 
 APP_ID = "jp.example.velmora"
-ICON_SIZES = (16, 32, 48, 256)
+ICON_SIZES = (16, 32, 48, 64, 256)
 # The pixel map each icon size is made from.
-ICON_MAPS = {16: "app-16", 32: "app-32", 48: "app-16", 256: "app-32"}
+ICON_MAPS = {16: "app-16", 32: "app-32", 48: "app-16", 64: "app-32", 256: "app-32"}
 
 FILES = {
     "bin/velmora": 0o755,
@@ -17,4 +17,4 @@ FILES = {
     "share/doc/velmora/copyright": 0o644,
     "share/doc/velmora/changelog.gz": 0o644,
 }
-FILES.update({f"share/icons/hicolor/{n}x{n}/apps/velmora.png": 0o644 for n in ICON_SIZES})
+FILES.update({f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png": 0o644 for n in ICON_SIZES})

@@ -1,0 +1,42 @@
+#include "ProgramIcon_qt.h"
+#include "Embedded_qt.h"
+#include <QBuffer>
+#include <QImageReader>
+
+namespace qtbackend {
+
+namespace {
+
+// The name the install gives the icon in the hicolor theme, the menu entry's.
+const char* const kInstalledName = "jp.example.velmora";
+
+void AddPictures(QIcon& icon, const char* name, const char* format) {
+    const EmbeddedFile* file = FindEmbedded(name);
+    if (!file) return;
+    QByteArray bytes(reinterpret_cast<const char*>(file->bytes), static_cast<int>(file->size));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, format);
+    // Every picture the file holds, so each desktop picks the one it draws at.
+    do {
+        QImage image = reader.read();
+        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    } while (reader.jumpToNextImage());
+}
+
+}  // namespace
+
+QIcon ProgramIcon() {
+    static const QIcon icon = [] {
+        QIcon built;
+        AddPictures(built, "app-icon", "ico");  // 16 and 32, drawn for those sizes
+        AddPictures(built, "app-icon-48", "png");
+        AddPictures(built, "app-icon-64", "png");
+        AddPictures(built, "app-icon-256", "png");
+        // Found in the theme only where installed: a name the desktop cannot
+        // find would draw as a missing icon.
+        return QIcon::hasThemeIcon(kInstalledName) ? QIcon::fromTheme(kInstalledName, built) : built;
+    }();
+    return icon;
+}
+
+}  // namespace qtbackend

@@ -1,0 +1,11 @@
+// The program's icon as desktops draw it: under its installed name where
+// the icon theme has it (a panel then draws it at its own size from the
+// theme), and always with the pictures built into the program, 16 to 256 px.
+#pragma once
+#include <QIcon>
+
+namespace qtbackend {
+
+QIcon ProgramIcon();
+
+}  // namespace qtbackend
