@@ -3,6 +3,7 @@
 // close message, which the portable form decides on.
 #include "FixedSize_qt.h"
 #include "Forms.h"
+#include "FrameExtents_qt.h"
 #include "Keys_qt.h"
 #include "Peer_qt.h"
 #include "Text_qt.h"
@@ -18,12 +19,15 @@ class FormWindow : public QWidget {
 public:
     FormWindow(TCustomForm& form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form) {}
 
-    // Centres the window, frame and all, on the screen's free area: now as
-    // far as the frame is known, and again once the window manager has
-    // framed it (the frame's size is known only then).
+    // Centres the window, frame and all, on the screen's free area, before
+    // it is mapped: with the frame the window manager says it will draw, so
+    // the window is painted once where it stays. Where it cannot say, or
+    // frames it otherwise, the window is centred again once framed.
     void Centre() {
         centreWhenFramed_ = true;
-        MoveToCentre();
+        QMargins frame;
+        if (!FrameBeforeMap(*this, frame)) frame = QMargins();
+        MoveToCentre(size().grownBy(frame));
     }
 
 protected:
@@ -40,19 +44,20 @@ protected:
         QWidget::moveEvent(event);
         if (centreWhenFramed_ && isVisible() && frameGeometry().size() != size()) {
             centreWhenFramed_ = false;
-            MoveToCentre();
+            if (Centred(frameGeometry()) != frameGeometry().topLeft()) MoveToCentre(frameGeometry().size());
         }
     }
 
 private:
-    void MoveToCentre() {
+    // Where a window's frame of that size stands in the middle of the free area.
+    QPoint Centred(const QRect& whole) const {
         QScreen* at = screen() ? screen() : QGuiApplication::primaryScreen();
-        if (!at) return;
+        if (!at) return whole.topLeft();
         QRect area = at->availableGeometry();
-        QSize whole = frameGeometry().size();
-        // A window's position is its frame's.
-        move(area.x() + (area.width() - whole.width()) / 2, area.y() + (area.height() - whole.height()) / 2);
+        return {area.x() + (area.width() - whole.width()) / 2, area.y() + (area.height() - whole.height()) / 2};
     }
+    // A window's position is its frame's.
+    void MoveToCentre(const QSize& whole) { move(Centred(QRect(QPoint(), whole))); }
 
     TCustomForm& form_;
     bool centreWhenFramed_ = false;
