@@ -26,8 +26,14 @@ public:
     void Centre() {
         centreWhenFramed_ = true;
         QMargins frame;
-        if (!FrameBeforeMap(*this, frame)) frame = QMargins();
-        MoveToCentre(size().grownBy(frame));
+        if (FrameBeforeMap(*this, frame)) {
+            // A native window is placed by its inside, as far as Qt knows its
+            // frame, which it may not know yet; the frame is drawn around it.
+            const QPoint inside = Centred(QRect(QPoint(), size().grownBy(frame))) + QPoint(frame.left(), frame.top());
+            move(inside - (geometry().topLeft() - pos()));
+        } else {
+            MoveToCentre(size());
+        }
     }
 
 protected:

@@ -52,11 +52,12 @@ bool FrameBeforeMap(QWidget& window, QMargins& frame) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c) return false;
-    const auto w = static_cast<xcb_window_t>(window.winId());
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_atom_t request = AtomNamed(c, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = AtomNamed(c, "_NET_FRAME_EXTENTS");
-    if (!screen || !w || request == XCB_ATOM_NONE || !Supported(c, screen->root, request)) return false;
+    if (!screen || request == XCB_ATOM_NONE || !Supported(c, screen->root, request)) return false;
+    const auto w = static_cast<xcb_window_t>(window.winId());
+    if (!w) return false;
 
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
