@@ -1,6 +1,7 @@
 #include "Forms.h"
 #include "ExitSteps.h"
 #include "Backend.h"
+#include "SysUtils.h"
 #include "services/MessageBox.h"
 #include "services/Process.h"
 #include "services/Shell.h"
@@ -211,9 +212,19 @@ void TApplication::WithdrawMessageBox() {
     sys::CloseMessageBox();
 }
 
+namespace {
+// Whether the text's last character is a full stop: ours, or the Japanese
+// one that a reason from the system or our own may end in.
+bool EndsInFullStop(const AnsiString& text) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < text.size(); i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1) last = i;
+    return text.compare(last, AnsiString::npos, ".") == 0 || text.compare(last, AnsiString::npos, "。") == 0;
+}
+}  // namespace
+
 void TApplication::ShowException(const Exception& e) {
     AnsiString text = e.Message();
-    if (!text.empty() && text.back() != '.') text += '.';
+    if (!text.empty() && !EndsInFullStop(text)) text += '.';
     MessageBox(text, title_, win::MB_OK | win::MB_ICONERROR);
 }
 

@@ -59,9 +59,12 @@ protected:
         EXPECT_FALSE(l.tray) << what;
     }
 
-    // The box a failed write shows: the file, then the reason.
+    // The box a failed write shows: the file, then the reason with a full
+    // stop, unless it ends in the Japanese one.
     static AnsiString WriteFailureText(const AnsiString& reason = "システム エラー 5") {
-        return harness::SettingsPath() + " に書き込めません。\n" + reason + ".";
+        const AnsiString stop = "。";
+        const bool stopped = reason.size() >= stop.size() && reason.compare(reason.size() - stop.size(), stop.size(), stop) == 0;
+        return harness::SettingsPath() + " に書き込めません。\n" + reason + (stopped ? "" : ".");
     }
 };
 
@@ -576,7 +579,9 @@ TEST_F(SettingsFile, UnreadableFileIsToldAtStartAndKeptUnlessTheUserChose) {
         EXPECT_EQ(told.flags & 0xF0, win::MB_ICONWARNING);
         EXPECT_TRUE(Settings() == row.after);
         ASSERT_EQ(W().messageBoxes.size(), row.told.empty() ? 1u : 2u);
-        if (!row.told.empty()) EXPECT_EQ(LastBox().text, row.told);
+        if (!row.told.empty()) {
+            EXPECT_EQ(LastBox().text, row.told);
+        }
         std::error_code ec;
         EXPECT_FALSE(std::filesystem::exists(sim::HostPath(harness::SettingsPath() + ".tmp"), ec));
     }
@@ -636,7 +641,9 @@ TEST_F(SettingsFile, UnreadableFileAtAnArmedStartKeepsTheArmingGoing) {
         EXPECT_TRUE(armedWhenTold);
         EXPECT_EQ(Settings(), row.after);
         ASSERT_EQ(W().messageBoxes.size(), row.replacedTold ? 2u : 1u);
-        if (row.replacedTold) EXPECT_EQ(LastBox().text, ReplacedText());
+        if (row.replacedTold) {
+            EXPECT_EQ(LastBox().text, ReplacedText());
+        }
     }
 
     sim::Reset();
@@ -686,7 +693,9 @@ TEST_F(SettingsFile, AReaderHoldingTheFileIsWaitedForAWhile) {
         EXPECT_LE(W().now - closing, row.mostWaited);
         EXPECT_GE(W().now - closing, std::min<std::uint64_t>(row.heldFor, row.mostWaited));
         ASSERT_EQ(W().messageBoxes.size(), row.failureTold ? 1u : 0u);
-        if (row.failureTold) EXPECT_EQ(LastBox().text, WriteFailureText("システム エラー 32"));
+        if (row.failureTold) {
+            EXPECT_EQ(LastBox().text, WriteFailureText("システム エラー 32"));
+        }
     }
 }
 

@@ -183,15 +183,21 @@ TEST_F(LinuxFiles, ASymbolicLinkStaysALink) {
 
 // A leftover under the name a write keeps for its new file, even one the
 // user may not write (run as root: another user's, read-only), is taken
-// over: the save goes through and leaves nothing beside the file.
+// over: the save goes through. Those an earlier version named after its
+// process go too, even one under the save's own process id; other files stay.
 TEST_F(LinuxFiles, ALeftoverOfAnEarlierWriteNeverBlocksASave) {
     const std::string path = dir_ + "/Velmora.ini";
     Write(path, "[Time]\r\nhour=5\r\n");
     Write(path + ".tmp", std::string(1 << 20, 'x'), 0444);
     if (::geteuid() == 0) ASSERT_EQ(::chown((path + ".tmp").c_str(), other_, otherGroup_), 0);
+    Write(path + "." + std::to_string(::getpid()) + ".tmp", "partial", 0444);
+    Write(path + ".4242.tmp", "partial");
+    for (const char* other : {"/Velmora.ini.mine.tmp", "/Velmora.ini..tmp", "/Other.ini.4242.tmp"})
+        Write(dir_ + other, "not ours");
     EXPECT_EQ(SaveSix(path, 7), "<none>");
     EXPECT_EQ(Read(path), Saved(7));
-    EXPECT_EQ(Entries(dir_), std::vector<std::string>{"Velmora.ini"});
+    EXPECT_EQ(Entries(dir_),
+              (std::vector<std::string>{"Other.ini.4242.tmp", "Velmora.ini", "Velmora.ini..tmp", "Velmora.ini.mine.tmp"}));
 }
 
 // A writer killed with SIGKILL at any moment of its writes leaves the file

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -214,18 +215,39 @@ TEST_F(IniFile, AReaderHoldingTheFileIsWaitedFor) {
 
 // A write cut short (the process killed) leaves one file under the name kept
 // for it beside the settings file; the next write takes it over, whatever
-// its attributes, and leaves nothing.
+// its attributes, and removes those an earlier version named after its
+// process. Other files stay.
 TEST_F(IniFile, ALeftoverOfAnEarlierWriteIsTakenOver) {
     const AnsiString path = NewFile("[Time]\r\nhour=7\r\n", "Velmora.ini");
     const AnsiString leftover = NewFile(std::string(1 << 20, 'x'), "Velmora.ini.tmp");
     ASSERT_TRUE(::SetFileAttributesW(win32::Widen(leftover).c_str(),
                                      FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    for (const char* earlier : {"Velmora.ini.1a2b-0.tmp", "Velmora.ini.ff-15.tmp"}) NewFile("partial", earlier);
+    for (const char* other : {"Velmora.ini.mine.tmp", "Velmora.ini.1a2b-.tmp", "Other.ini.1a2b-0.tmp"})
+        NewFile("not ours", other);
     TIniFile ini(path);
     ini.WriteInteger("Time", "hour", 5);
     EXPECT_EQ(UpdateFailure(ini), "<none>");
     EXPECT_EQ(ReadBytes(path), "[Time]\r\nhour=5\r\n");
     EXPECT_EQ(Attributes(path) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), 0u);
-    EXPECT_EQ(FolderEntries(), std::vector<AnsiString>{"Velmora.ini"});
+    std::vector<AnsiString> left = FolderEntries();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<AnsiString>{"Other.ini.1a2b-0.tmp", "Velmora.ini", "Velmora.ini.1a2b-.tmp",
+                                             "Velmora.ini.mine.tmp"}));
+}
+
+// Velmora.ini a symbolic link to a file in another folder (made on the host
+// by the script that runs this case, which then checks that the link
+// stays): the write goes to the file it names.
+TEST_F(IniFile, ThroughALinkTheFileItNamesIsWritten) {
+    const char* linked = std::getenv("VELMORA_LINKED_SETTINGS");
+    if (!linked) GTEST_SKIP() << "run by the test ini_file.link, which makes the link on the host";
+    TIniFile ini(linked);
+    EXPECT_FALSE(ini.Unreadable());
+    EXPECT_EQ(ini.ReadInteger("Time", "hour", 23), 5);
+    ini.WriteInteger("Time", "hour", 7);
+    EXPECT_EQ(UpdateFailure(ini), "<none>");
+    EXPECT_EQ(TIniFile(linked).ReadInteger("Time", "hour", 23), 7);
 }
 
 // A UTF-16 file takes the six values in UTF-16; every other line keeps its

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -56,7 +57,9 @@ bool Fill(int fd, mode_t mode, const struct stat* old, const std::string& text) 
     if (old) {
         // The old file's owner where the system lets us, else at least its
         // group; then its mode, which the umask cut at the open.
-        if (::fchown(fd, old->st_uid, old->st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+        if (::fchown(fd, old->st_uid, old->st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+            // Neither: the new file is the user's own, as any file they make.
+        }
         ::fchmod(fd, mode);
     }
     return WriteAll(fd, text) && ::fsync(fd) == 0;
@@ -97,6 +100,23 @@ bool MakeNew(const std::string& folder, const std::string& temporary, mode_t mod
     return ok;
 }
 
+// New files an earlier version of the program named after its process
+// ("<file>.<digits>.tmp") and left behind when it was cut short.
+void RemoveEarlierLeftovers(const std::string& folder, const std::string& path) {
+    const std::string name = path.substr(folder.size()) + ".";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string found = entry->d_name;
+        if (found.size() <= name.size() + 4 || found.compare(0, name.size(), name) != 0 ||
+            found.compare(found.size() - 4, 4, ".tmp") != 0)
+            continue;
+        const std::string middle = found.substr(name.size(), found.size() - name.size() - 4);
+        if (middle.find_first_not_of("0123456789") == std::string::npos) ::unlink((folder + found).c_str());
+    }
+    ::closedir(dir);
+}
+
 bool ReplaceFile(std::string path, const std::string& text) {
     // Through a link to the file it names, which stays a link.
     char real[PATH_MAX];
@@ -116,7 +136,10 @@ bool ReplaceFile(std::string path, const std::string& text) {
     const std::string folder = path.substr(0, path.rfind('/') + 1);
     const std::string temporary = path + ".tmp";
     if (!MakeNew(folder, temporary, mode, existed ? &info : nullptr, text)) return false;
-    if (::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    if (::rename(temporary.c_str(), path.c_str()) == 0) {
+        RemoveEarlierLeftovers(folder, path);
+        return true;
+    }
     const int error = errno;
     ::unlink(temporary.c_str());
     errno = error;

@@ -29,8 +29,9 @@ Result ReadWholeFile(const AnsiString& path, std::string& bytes, std::size_t atM
 // Puts the bytes in the file's place so that the path names, at every
 // moment, the old file or the whole new one: a new file written in the same
 // folder under one name kept for it (a leftover of an earlier write under
-// that name is taken over), then moved over the old one. On failure the old
-// file is as it was and no new file is left.
+// that name is taken over), then moved over the old one; new files that an
+// earlier version named after its process and left are then removed. On
+// failure the old file is as it was and no new file is left.
 // - A file the system would not let us write (the read-only attribute, no
 //   write permission) is not replaced: that fails with the system's reason.
 // - The new file takes the old one's attributes (on Linux its mode and,

@@ -61,21 +61,69 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
     return true;
 }
 
-// Another program has the file (or the new one beside it) open in a way
-// that keeps it from being moved or made: it may let go in a moment.
-bool Busy(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+// The file a path leads to: through a symbolic link (or, under Wine, a
+// link of the host's) to the file it names; the path itself where it leads
+// nowhere yet or the system cannot say.
+win32::WideString FinalPath(const win32::WideString& path) {
+    using GetFinalPath = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+    static const auto get = reinterpret_cast<GetFinalPath>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+    if (!get) return path;
+    // No access asked: opened so, it disturbs no one, whatever they share.
+    HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return path;
+    wchar_t buffer[MAX_PATH * 4];
+    const DWORD n = get(file, buffer, sizeof buffer / sizeof buffer[0], 0);
+    ::CloseHandle(file);
+    if (n == 0 || n >= sizeof buffer / sizeof buffer[0]) return path;
+    win32::WideString final(buffer, n);
+    if (final.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\" + final.substr(7);
+    if (final.compare(0, 4, L"\\\\?\\") == 0) return final.substr(4);
+    return final;
 }
 
-// Runs the step until it succeeds, fails for another reason or patienceMs
-// have passed since `since`; the error of its last try, ERROR_SUCCESS when done.
+// New files an earlier version of the program named after its process
+// ("<file>.<hex>-<digits>.tmp") and left behind when it was cut short.
+void RemoveEarlierLeftovers(const win32::WideString& target) {
+    const std::size_t slash = target.find_last_of(L"\\/");
+    const win32::WideString folder = target.substr(0, slash == win32::WideString::npos ? 0 : slash + 1);
+    const win32::WideString name = target.substr(folder.size()) + L".";
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((target + L".*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const win32::WideString entry = found.cFileName;
+        if (entry.size() <= name.size() + 4 || _wcsnicmp(entry.c_str(), name.c_str(), name.size()) != 0) continue;
+        const win32::WideString middle = entry.substr(name.size(), entry.size() - name.size() - 4);
+        const std::size_t dash = middle.find(L'-');
+        if (dash == 0 || dash == win32::WideString::npos || dash + 1 == middle.size() ||
+            middle.find_first_not_of(L"0123456789abcdef") < dash ||
+            middle.find_first_not_of(L"0123456789", dash + 1) != win32::WideString::npos)
+            continue;
+        const win32::WideString leftover = folder + entry;
+        ::SetFileAttributesW(leftover.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(leftover.c_str());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+}
+
+// Another program has the file open in a way that keeps it from being made
+// (the new file: another write of ours under way) or moved over (the old
+// file: a reader holding it, which the move is refused for as access).
+bool Busy(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+bool BusyOrHeld(DWORD error) { return Busy(error) || error == ERROR_ACCESS_DENIED; }
+
+// Runs the step until it succeeds, fails for a reason `waitFor` does not
+// take, or patienceMs have passed since `since`; the error of its last try,
+// ERROR_SUCCESS when done.
 template <class Step>
-DWORD Patiently(DWORD since, std::uint32_t patienceMs, Step step) {
+DWORD Patiently(DWORD since, std::uint32_t patienceMs, bool (*waitFor)(DWORD), Step step) {
     for (;;) {
         if (step()) return ERROR_SUCCESS;
         const DWORD error = ::GetLastError();
         const DWORD waited = ::GetTickCount() - since;
-        if (!Busy(error) || waited >= patienceMs) return error;
+        if (!waitFor(error) || waited >= patienceMs) return error;
         ::Sleep(std::min<DWORD>(50, patienceMs - waited));
     }
 }
@@ -83,7 +131,7 @@ DWORD Patiently(DWORD since, std::uint32_t patienceMs, Step step) {
 
 sys::Result sys::ReplaceWholeFile(const AnsiString& path, const std::string& bytes, std::uint32_t patienceMs) {
     const DWORD since = ::GetTickCount();
-    const win32::WideString target = win32::Widen(path);
+    const win32::WideString target = FinalPath(win32::Widen(path));
     const DWORD old = ::GetFileAttributesW(target.c_str());
     // What the system would refuse to open for writing is not replaced either.
     if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
@@ -101,7 +149,7 @@ sys::Result sys::ReplaceWholeFile(const AnsiString& path, const std::string& byt
     // A leftover may carry attributes that would keep it from being made anew.
     ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
     HANDLE file = INVALID_HANDLE_VALUE;
-    DWORD error = Patiently(since, patienceMs, [&] {
+    DWORD error = Patiently(since, patienceMs, Busy, [&] {
         file = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         return file != INVALID_HANDLE_VALUE;
     });
@@ -115,10 +163,13 @@ sys::Result sys::ReplaceWholeFile(const AnsiString& path, const std::string& byt
         error = ::GetLastError();
     }
     if (written) {
-        error = Patiently(since, patienceMs, [&] {
+        error = Patiently(since, patienceMs, BusyOrHeld, [&] {
             return ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
         });
-        if (error == ERROR_SUCCESS) return Success();
+        if (error == ERROR_SUCCESS) {
+            RemoveEarlierLeftovers(target);
+            return Success();
+        }
     }
     ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileW(temp.c_str());
