@@ -39,14 +39,29 @@ void Index::Build(const AnsiString& text) {
     sections_.clear();
     hasCr_ = Holds(text, '\r');
     hasLf_ = Holds(text, '\n');
-    EachLine(text, 0, text.size(), [&](std::size_t begin, std::size_t end, std::size_t next) {
-        if (!OpensSection(text, begin, end)) return;
-        const Entry entry = Classify(text, Line{begin, end, next});
+    // Only a line whose first non-blank byte is '[' opens a section: each
+    // '[' is looked at, back to its line's start over blanks at most, and a
+    // header's line is skipped whole.
+    const char* data = text.data();
+    const std::size_t n = text.size();
+    for (std::size_t at = 0; at < n;) {
+        const void* found = std::memchr(data + at, '[', n - at);
+        if (!found) break;
+        const std::size_t bracket = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        std::size_t begin = bracket;
+        while (begin > 0 && IsBlank(data[begin - 1])) --begin;
+        if (begin > 0 && data[begin - 1] != '\n' && data[begin - 1] != '\r') {
+            at = bracket + 1;
+            continue;
+        }
+        const Line line = LineAt(text, begin);
+        const Entry entry = Classify(text, line);
         Section section;
         section.header = headers_.size();
-        sections_.emplace(Folded(text.data() + entry.nameBegin, entry.nameEnd - entry.nameBegin), std::move(section));
+        sections_.emplace(Folded(data + entry.nameBegin, entry.nameEnd - entry.nameBegin), std::move(section));
         headers_.push_back(begin);
-    });
+        at = line.next;
+    }
 }
 
 void Index::ReadKeys(const AnsiString& text, Section& section) const {

@@ -75,11 +75,6 @@ Line LineAt(const AnsiString& text, std::size_t pos) {
     return Line{pos, e, next};
 }
 
-bool OpensSection(const AnsiString& text, std::size_t pos, std::size_t end) {
-    while (pos < end && IsBlank(text[pos])) ++pos;
-    return pos < end && text[pos] == '[';
-}
-
 Entry Classify(const AnsiString& text, const Line& line) {
     Entry entry;
     std::size_t p = line.begin;

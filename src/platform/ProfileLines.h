@@ -28,8 +28,6 @@ struct Entry {
     std::size_t valueBegin = 0, valueEnd = 0;  // key value, trimmed
 };
 Entry Classify(const AnsiString& text, const Line& line);
-// Whether the line at pos opens a section, looking no further than needed.
-bool OpensSection(const AnsiString& text, std::size_t pos, std::size_t end);
 
 // Where a section's key is, or where a new one would go.
 struct Place {

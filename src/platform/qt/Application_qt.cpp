@@ -27,7 +27,7 @@ void StartApplication(int argc, char** argv) {
     // whose name and icon the desktop shows for them.
     QGuiApplication::setDesktopFileName(QStringLiteral("jp.example.velmora"));
     // And the window's own picture (_NET_WM_ICON) for desktops that draw that.
-    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(ProgramPictures());
     // A compact style the designed places fit, the same on every desktop.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
 

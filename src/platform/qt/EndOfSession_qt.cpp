@@ -4,6 +4,7 @@
 #include "ExitSteps.h"
 #include "Forms.h"
 #include "SessionEnd_qt.h"
+#include <QTimer>
 
 namespace qtbackend {
 
@@ -18,8 +19,10 @@ void WatchSessionEnd() {
             }
             Halt(0);  // before the form exists, or if nothing ended the program
         },
-        QDBusConnection::systemBus());
-    (void)watcher;
+        QDBusConnection(QString()));
+    // The signals at once; logind once the loop runs, while the window
+    // manager maps the window: connecting to the system bus waits on it.
+    QTimer::singleShot(0, watcher, [] { watcher->WatchSystemBus(QDBusConnection::systemBus()); });
 }
 
 }  // namespace qtbackend

@@ -8,4 +8,8 @@ namespace qtbackend {
 
 QIcon ProgramIcon();
 
+// The pictures alone: what a window's own icon carries, without the look
+// through the icon theme (which a panel needs the name for, a window not).
+QIcon ProgramPictures();
+
 }  // namespace qtbackend

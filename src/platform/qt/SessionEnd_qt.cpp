@@ -46,7 +46,7 @@ const char* const kManager = "org.freedesktop.login1.Manager";
 namespace qtbackend {
 
 SessionEndWatcher::SessionEndWatcher(Handler sessionEnds, const QDBusConnection& systemBus, QObject* parent)
-    : QObject(parent), sessionEnds_(std::move(sessionEnds)), systemBus_(systemBus) {
+    : QObject(parent), sessionEnds_(std::move(sessionEnds)), systemBus_(QString()) {
     // A second watcher alive at the same time leaves the signals to the first.
     if (signalPipe[0] == -1 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) == 0) {
         notifier_ = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
@@ -70,10 +70,14 @@ SessionEndWatcher::SessionEndWatcher(Handler sessionEnds, const QDBusConnection&
         connect(gui, &QGuiApplication::saveStateRequest, this, noRestart, Qt::DirectConnection);
     }
 
-    if (systemBus_.isConnected()) {
-        systemBus_.connect(kLogind, kLogindPath, kManager, "PrepareForShutdown", this, SLOT(PrepareForShutdown(bool)));
-        TakeDelayLock();
-    }
+    WatchSystemBus(systemBus);
+}
+
+void SessionEndWatcher::WatchSystemBus(const QDBusConnection& systemBus) {
+    if (systemBus_.isConnected() || !systemBus.isConnected()) return;
+    systemBus_ = systemBus;
+    systemBus_.connect(kLogind, kLogindPath, kManager, "PrepareForShutdown", this, SLOT(PrepareForShutdown(bool)));
+    TakeDelayLock();
 }
 
 SessionEndWatcher::~SessionEndWatcher() {

@@ -23,6 +23,8 @@ public:
     // systemBus: where logind is; a bus without it only loses that source.
     SessionEndWatcher(Handler sessionEnds, const QDBusConnection& systemBus, QObject* parent = nullptr);
     ~SessionEndWatcher() override;
+    // Listens to logind on this bus from now on, when it listens to none yet.
+    void WatchSystemBus(const QDBusConnection& systemBus);
 
     bool Ended() const { return ended_; }
     // Whether logind lets us finish before it powers off (a delay lock held).
