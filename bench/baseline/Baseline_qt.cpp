@@ -8,8 +8,9 @@
 // notification area exists, a small window in the screen's corner shows it.
 // When it ends (its button, or SIGTERM as at the end of the session) it
 // reads the settings file once more and, when its values are not all there,
-// writes it once: a new file beside it, moved over it.
+// writes it once: a new file beside it, moved over it (PlainSettings.h).
 #include "Embedded_qt.h"
+#include "PlainSettings.h"
 #include <QApplication>
 #include <QBitmap>
 #include <QDateTime>
@@ -37,10 +38,7 @@
 
 namespace {
 
-struct Settings {
-    int hour = 23, minute = 59, exitMinutes = 30;
-    bool clockMode = true;
-};
+using Settings = plain::Values;
 
 QString SettingsFile() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -48,95 +46,12 @@ QString SettingsFile() {
     return home + "/velmora-baseline/Baseline.ini";
 }
 
-// Calls each(line) for every line of the bytes, without its LF.
-template <class Each>
-void EachLine(const QByteArray& bytes, Each each) {
-    for (qsizetype at = 0; at < bytes.size();) {
-        qsizetype end = bytes.indexOf('\n', at);
-        if (end < 0) end = bytes.size();
-        each(QByteArrayView(bytes).sliced(at, end - at));
-        at = end + 1;
-    }
-}
-
-// Only the lines it needs: key=value, whatever the section.
+// Only the lines it needs (PlainSettings.h).
 Settings ReadSettings() {
-    Settings s;
     QFile file(SettingsFile());
-    if (!file.open(QIODevice::ReadOnly)) return s;
-    EachLine(file.readAll(), [&s](QByteArrayView line) {
-        line = line.trimmed();
-        const qsizetype eq = line.indexOf('=');
-        if (eq < 0) return;
-        const QByteArrayView key = line.first(eq);
-        bool ok = false;
-        const int value = line.sliced(eq + 1).toInt(&ok);
-        if (!ok) return;
-        if (key == "hour") s.hour = value;
-        else if (key == "minute") s.minute = value;
-        else if (key == "ExitTimer") s.exitMinutes = value;
-        else if (key == "mode2") s.clockMode = value != 0;
-    });
-    return s;
-}
-
-// The file with the values it keeps: each key's line in its section
-// replaced, a key not there added after its section's last line, a section
-// not there added at the end. The plain way: one pass over the lines.
-QByteArray WithValues(const QByteArray& bytes, const Settings& s) {
-    struct Key {
-        const char* section;
-        const char* name;
-        QByteArray value;
-        bool seen = false;
-    };
-    Key keys[] = {{"Time", "hour", QByteArray::number(s.hour)},
-                  {"Time", "minute", QByteArray::number(s.minute)},
-                  {"Time", "ExitTimer", QByteArray::number(s.exitMinutes)},
-                  {"Option", "mode1", "1"},
-                  {"Option", "mode2", s.clockMode ? "1" : "0"},
-                  {"Option", "tray", "0"}};
-    QByteArray out;
-    out.reserve(bytes.size() + 64);
-    QByteArrayView section;
-    auto addMissing = [&](QByteArrayView of) {
-        for (Key& k : keys)
-            if (!k.seen && of == k.section) {
-                out += QByteArray(k.name) + '=' + k.value + '\n';
-                k.seen = true;
-            }
-    };
-    // The key of ours the line holds, if any.
-    auto ours = [&](QByteArrayView t) -> Key* {
-        const qsizetype eq = t.indexOf('=');
-        if (eq <= 0) return nullptr;
-        const QByteArrayView name = t.first(eq).trimmed();
-        for (Key& k : keys)
-            if (!k.seen && section == k.section && name == k.name) return &k;
-        return nullptr;
-    };
-    EachLine(bytes, [&](QByteArrayView line) {
-        const QByteArrayView t = line.trimmed();
-        if (t.startsWith('[')) {
-            addMissing(section);
-            const qsizetype close = t.indexOf(']');
-            section = t.sliced(1, (close < 0 ? t.size() : close) - 1).trimmed();
-        } else if (Key* k = ours(t)) {
-            k->seen = true;
-            out += QByteArray(k->name) + '=' + k->value + '\n';
-            return;
-        }
-        out += line;
-        out += '\n';
-    });
-    addMissing(section);
-    for (const char* of : {"Time", "Option"}) {
-        bool missing = false;
-        for (const Key& k : keys) missing = missing || (!k.seen && std::strcmp(k.section, of) == 0);
-        if (missing) out += QByteArray("[") + of + "]\n";
-        addMissing(of);
-    }
-    return out;
+    if (!file.open(QIODevice::ReadOnly)) return Settings{};
+    const QByteArray bytes = file.readAll();
+    return plain::Read(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void SaveSettings(const Settings& s) {
@@ -145,13 +60,14 @@ void SaveSettings(const Settings& s) {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
     file.close();
-    const QByteArray wanted = WithValues(bytes, s);
-    if (wanted == bytes) return;
+    const std::string_view was(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::string wanted = plain::WithValues(was, s);
+    if (wanted == was) return;
     QDir().mkpath(QFileInfo(path).path());
     const QByteArray temporary = QFile::encodeName(path + ".tmp");
     int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return;
-    bool ok = ::write(fd, wanted.constData(), static_cast<std::size_t>(wanted.size())) == wanted.size();
+    bool ok = ::write(fd, wanted.data(), wanted.size()) == static_cast<ssize_t>(wanted.size());
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     if (ok) ::rename(temporary.constData(), QFile::encodeName(path).constData());
