@@ -64,10 +64,11 @@ void TIniFile::UpdateFile(std::uint32_t patienceMs) {
     std::string bytes;
     AnsiString reason = readFailure_;
     if (!unreadable_) {
-        if (!text_.Bytes(bytes)) {
+        const std::string* direct = text_.Direct();
+        if (!direct && !text_.Bytes(bytes)) {
             reason = "ファイルの文字コードで書けない値があります。";
         } else {
-            sys::Result replaced = sys::ReplaceWholeFile(fileName_, bytes, patienceMs);
+            sys::Result replaced = sys::ReplaceWholeFile(fileName_, direct ? *direct : bytes, patienceMs);
             if (replaced) {
                 modified_ = false;
                 return;

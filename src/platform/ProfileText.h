@@ -40,6 +40,11 @@ public:
     // line has no form in the file's encoding (nothing the program writes),
     // and for a foreign file once changed.
     bool Bytes(std::string& bytes) const;
+    // The text itself when it is the file's bytes as they are (no mark, no
+    // other encoding), so they need no copy; null otherwise.
+    const std::string* Direct() const {
+        return !foreign_ && encoding_ == Encoding::Bytes && mark_.empty() ? &text_ : nullptr;
+    }
 
 private:
     enum class Encoding { Bytes, Utf16Le, Utf16Be };

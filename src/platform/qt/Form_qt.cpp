@@ -80,6 +80,8 @@ public:
         else
             window->resize(form.ClientWidth, form.ClientHeight);
         Adopt(window);
+        // The window manager works out its frame while the controls are made.
+        if (form.CentreOnNextShow()) AskFrameBeforeMap(*window);
         if (form.Visible()) Changed(Prop::Visible);
     }
 

@@ -46,15 +46,20 @@ bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t what) {
 // A window manager answers at once; one that does not is not waited for long.
 constexpr int kPatienceMs = 100;
 
+xcb_connection_t* Connection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+const char* const kAsked = "velmoraFrameAsked";
+
 }  // namespace
 
-bool FrameBeforeMap(QWidget& window, QMargins& frame) {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+bool AskFrameBeforeMap(QWidget& window) {
+    xcb_connection_t* c = Connection();
     if (!c) return false;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_atom_t request = AtomNamed(c, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = AtomNamed(c, "_NET_FRAME_EXTENTS");
     if (!screen || request == XCB_ATOM_NONE || !Supported(c, screen->root, request)) return false;
     const auto w = static_cast<xcb_window_t>(window.winId());
     if (!w) return false;
@@ -67,6 +72,15 @@ bool FrameBeforeMap(QWidget& window, QMargins& frame) {
     xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(c);
+    window.setProperty(kAsked, true);
+    return true;
+}
+
+bool FrameBeforeMap(QWidget& window, QMargins& frame) {
+    xcb_connection_t* c = Connection();
+    if (!c || !window.property(kAsked).toBool()) return false;
+    const auto w = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t extents = AtomNamed(c, "_NET_FRAME_EXTENTS");
 
     // Left, right, top, bottom, in the screen's pixels; each look is a round
     // trip, after which the window manager has mostly answered.

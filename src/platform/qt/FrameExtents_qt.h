@@ -8,10 +8,15 @@ class QWidget;
 
 namespace qtbackend {
 
-// The frame's widths in the window's own units, when an X11 window manager
-// that answers such a request tells them within a short while; false
-// otherwise (no X11, no such window manager). Makes the native window when
-// the window manager takes the request, and only then.
+// Asks the window manager now, so that its answer is there by the time the
+// window is shown; false where none answers such a request (no X11, no such
+// window manager). Makes the native window when the request is made, and
+// only then.
+bool AskFrameBeforeMap(QWidget& window);
+
+// The frame's widths in the window's own units, as the window manager
+// answered the request made for the window, waiting a short while for the
+// answer if it has not come yet; false when it does not come.
 bool FrameBeforeMap(QWidget& window, QMargins& frame);
 
 }  // namespace qtbackend

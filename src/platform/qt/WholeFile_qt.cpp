@@ -18,9 +18,10 @@
 namespace {
 // False with errno when the file cannot be read; stops after atMost bytes.
 // Read straight into the text, sized for what the file held when opened
-// (and one more byte, to see its end); a file still growing grows it.
+// and a little more (to see its end, and for the lines a write adds to it);
+// a file still growing grows it.
 bool ReadAll(int fd, std::string& text, std::size_t atMost, std::size_t expected) {
-    text.assign(std::min(atMost, std::max<std::size_t>(expected + 1, 65536)), '\0');
+    text.assign(std::min(atMost, std::max<std::size_t>(expected + 4096, 65536)), '\0');
     std::size_t have = 0;
     for (;;) {
         if (have == text.size()) {

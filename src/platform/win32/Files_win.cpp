@@ -33,11 +33,12 @@ sys::Result sys::ReadWholeFile(const AnsiString& path, std::string& bytes, std::
         if (error == ERROR_INVALID_NAME) return win32::SystemFailure(ERROR_FILE_NOT_FOUND);
         return win32::SystemFailure(error);
     }
-    // Straight into the bytes, sized for what the file holds now (and one
-    // more byte, to see its end); a file still growing grows them.
+    // Straight into the bytes, sized for what the file holds now and a
+    // little more (to see its end, and for the lines a write adds to it); a
+    // file still growing grows them.
     LARGE_INTEGER size{};
     const std::size_t expected = ::GetFileSizeEx(file, &size) ? static_cast<std::size_t>(size.QuadPart) : 0;
-    bytes.assign(std::min(atMost, std::max<std::size_t>(expected + 1, 64 * 1024)), '\0');
+    bytes.assign(std::min(atMost, std::max<std::size_t>(expected + 4096, 64 * 1024)), '\0');
     std::size_t have = 0;
     for (;;) {
         if (have == bytes.size()) {
