@@ -44,6 +44,6 @@ void StartApplication(int argc, char** argv) {
 
 THandle sys::CreateApplicationWindow(TApplication&) { return qtbackend::NewHandle(); }
 
-THandle sys::ApplicationIconHandle() { return 0; }  // the program's icon comes with the notification area
+THandle sys::ApplicationIconHandle() { return 0; }  // the icon is the application's own (StartApplication)
 
 unsigned sys::TaskbarCreatedMessage() { return 0; }

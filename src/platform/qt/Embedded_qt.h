@@ -1,5 +1,6 @@
-// Files built into the executable (the button glyphs, made by the same
-// tools from the same pixel maps as the Windows resources).
+// Files built into the executable (the button glyphs and the icon's
+// pictures, made by the same tools from the same pixel maps as the Windows
+// resources and the installed icons).
 #pragma once
 #include <cstddef>
 

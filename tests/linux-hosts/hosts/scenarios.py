@@ -3,6 +3,9 @@ drawn where the host draws icons, its menu from a press, 再設定 and 終了す
 from it, and the host killed and started again while Velmora is armed
 (the stand-in shows meanwhile, the icon goes back). Pictures of each under
 the pictures folder, named by the host."""
+import re
+import subprocess
+
 import dbus
 
 from e2e import xinput
@@ -47,8 +50,18 @@ def start_armed(desk):
     write_settings(desk.config_home, ini(hour, minute, 30, 1, 1, 0))
     person = desk.velmora()
     person.wait_window()
+    expect_eq(window_icon(person), [16, 32, 48, 64], 'the window\'s own pictures of the icon')
     arm(person, 'first')
     return person, hour, minute
+
+
+def window_icon(person):
+    """The pictures the window carries for the desktop's task list (_NET_WM_ICON)."""
+    for ident, name, _x, _y, w, _h in xinput.windows_of(person.velmora.pid):
+        if name == 'Velmora' and w > 100:
+            out = subprocess.run(['xprop', '-id', str(ident), '_NET_WM_ICON'], capture_output=True, text=True).stdout
+            return sorted({int(size) for size in re.findall(r'Icon \((\d+) x \1\)', out)})
+    return None
 
 
 def arm(person, what):
@@ -68,12 +81,17 @@ def icon_in_panel():
     return boxes[0] if boxes else None
 
 
-def docked_icon(person, host):
-    """The icon's own window, inside the XEmbed tray."""
-    width, height = xinput.screen_size()
+def docked_icon(person):
+    """The icon's own window, docked in the XEmbed tray: a small window of
+    Velmora's that is not the stand-in."""
+    stand_in = person.indicator(0)
+    place = person.on_screen(stand_in.x, stand_in.y) if stand_in else None
     for _ident, _name, x, y, w, h in xinput.windows_of(person.velmora.pid):
-        if w <= PANEL_SIZE and h <= PANEL_SIZE and y >= height - PANEL_SIZE - 8:
-            return x, y, w, h
+        if w > PANEL_SIZE or h > PANEL_SIZE:
+            continue
+        if place and abs(x - place[0]) <= 2 and abs(y - place[1]) <= 2:
+            continue
+        return x, y, w, h
     return None
 
 
@@ -176,9 +194,10 @@ def status_notifier_host(desk, name):
     picture_of_corner(desk, person, f'{name}-gone')
     host = start_host(desk, name)
     expect(wait_until(status_notifier_items, 15), f'{name} restarted lists the icon again')
+    # Gone first, so the red found in the panel is the icon's, not the stand-in's.
+    expect(wait_until(lambda: person.indicator(0) is None, 10), 'the stand-in gone')
     icon = wait_until(icon_in_panel, 15, 0.3)
     require(icon is not None, f'{name} restarted draws the icon')
-    expect(wait_until(lambda: person.indicator(0) is None, 10), 'the stand-in gone')
     picture_of_panel(desk, f'{name}-back')
     menu = press_for_menu(person, icon, 1, 'left after the restart')
     person.choose(menu, '終了する')
@@ -199,7 +218,7 @@ def xfce4_panel(desk):
 def xembed_host(desk, name):
     host = start_host(desk, name)
     person, hour, minute = start_armed(desk)
-    icon = wait_until(lambda: docked_icon(person, host), 15, 0.3)
+    icon = wait_until(lambda: docked_icon(person), 15, 0.3)
     require(icon is not None, f'the icon docked in {name}')
     expect(wait_until(icon_in_panel, 5, 0.3), 'and drawn there')
     picture_of_corner(desk, person, f'{name}-icon')
@@ -218,7 +237,7 @@ def xembed_host(desk, name):
     expect_stand_in(person, f'{name} killed')
     picture_of_corner(desk, person, f'{name}-gone')
     host = start_host(desk, name)
-    icon = wait_until(lambda: docked_icon(person, host), 15, 0.3)
+    icon = wait_until(lambda: docked_icon(person), 15, 0.3)
     require(icon is not None, f'the icon docked in the restarted {name}')
     expect(wait_until(lambda: person.indicator(0) is None, 10), 'the stand-in gone')
     menu = press_for_menu(person, icon, 1, 'left after the restart')
@@ -252,7 +271,7 @@ def no_host(desk):
     arm(person, 'again')
     # A tray that comes and goes while armed: the icon moves in, and back out.
     host = start_host(desk, 'trayer')
-    expect(wait_until(lambda: docked_icon(person, host), 15, 0.3), 'a tray that came takes the icon')
+    expect(wait_until(lambda: docked_icon(person), 15, 0.3), 'a tray that came takes the icon')
     expect(wait_until(lambda: person.indicator(0) is None, 10), 'the stand-in gone')
     host.kill()
     indicator = expect_stand_in(person, 'the tray killed')
