@@ -11,6 +11,7 @@
 #include <QMoveEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdlib>
 
 namespace qtbackend {
 
@@ -50,7 +51,9 @@ protected:
         QWidget::moveEvent(event);
         if (centreWhenFramed_ && isVisible() && frameGeometry().size() != size()) {
             centreWhenFramed_ = false;
-            if (Centred(frameGeometry()) != frameGeometry().topLeft()) MoveToCentre(frameGeometry().size());
+            // Placed right before it was mapped, it is not moved for a pixel of rounding.
+            const QPoint off = Centred(frameGeometry()) - frameGeometry().topLeft();
+            if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1) MoveToCentre(frameGeometry().size());
         }
     }
 
