@@ -31,7 +31,6 @@ QIcon ProgramPictures() {
         AddPictures(pictures, "app-icon", "ico");  // 16 and 32, drawn for those sizes
         AddPictures(pictures, "app-icon-48", "png");
         AddPictures(pictures, "app-icon-64", "png");
-        AddPictures(pictures, "app-icon-256", "png");
         return pictures;
     }();
     return built;
@@ -39,10 +38,11 @@ QIcon ProgramPictures() {
 
 QIcon ProgramIcon() {
     static const QIcon icon = [] {
+        QIcon built = ProgramPictures();
+        AddPictures(built, "app-icon-256", "png");
         // Found in the theme only where installed: a name the desktop cannot
         // find would draw as a missing icon.
-        return QIcon::hasThemeIcon(kInstalledName) ? QIcon::fromTheme(kInstalledName, ProgramPictures())
-                                                   : ProgramPictures();
+        return QIcon::hasThemeIcon(kInstalledName) ? QIcon::fromTheme(kInstalledName, built) : built;
     }();
     return icon;
 }
