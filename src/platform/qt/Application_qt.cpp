@@ -3,6 +3,7 @@
 #include "Application_qt.h"
 #include "Accessible_qt.h"
 #include "Backend.h"
+#include "Face_qt.h"
 #include "Forms.h"
 #include "Keys_qt.h"
 #include "Peer_qt.h"
@@ -13,12 +14,6 @@
 #include <QStyleFactory>
 
 namespace qtbackend {
-
-namespace {
-// Japanese faces that have every character of the program's texts (Ⅰ, Ⅱ,
-// half-width katakana), best first; without one, fontconfig's choice.
-const char* const kJapaneseFaces[] = {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP", "VL PGothic", "Takao PGothic"};
-}  // namespace
 
 void StartApplication(int argc, char** argv) {
     // Qt keeps a reference to the count for the life of the application.
@@ -32,14 +27,12 @@ void StartApplication(int argc, char** argv) {
     // whose name and icon the desktop shows for them.
     QGuiApplication::setDesktopFileName(QStringLiteral("jp.example.velmora"));
     // And the window's own picture (_NET_WM_ICON) for desktops that draw that.
-    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(ProgramPictures());
     // A compact style the designed places fit, the same on every desktop.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
 
-    QStringList faces;
-    for (const char* face : kJapaneseFaces) faces << QString::fromLatin1(face);
     const TFont designed;
-    QFont::insertSubstitutions(Widen(designed.Name), faces);
+    ResolveDesignedFace(Widen(designed.Name));
     // Message boxes, menus and tips in the designed font too.
     QApplication::setFont(FontFor(designed));
     InstallKeyHandling();

@@ -25,8 +25,8 @@ public:
     // come when it answers.
     SessionEndWatcher(Handler sessionEnds, const QDBusConnection& systemBus, QObject* parent = nullptr);
     ~SessionEndWatcher() override;
-
-    // The system bus, for a watcher made before it was reached.
+    // The system bus, for a watcher made before it was reached: listens to
+    // logind there from now on, when it listens to none yet.
     void UseSystemBus(const QDBusConnection& systemBus);
 
     bool Ended() const { return ended_; }
