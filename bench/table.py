@@ -20,8 +20,11 @@ WIN32_SIZE_GOAL_KIB = 300
 WIN32_STARTUP_GOAL = 1.1
 WIN32_MEMORY_GOAL = 1.2
 WIN32_CPU_GOAL = 1.2
+# Start-up and quit with the 10 MB settings file, both systems.
+BIG_FILE_GOAL = 1.1
 # Goals of the Linux section: at most these multiples of the baseline.
 LINUX_STARTUP_GOAL = 1.2
+LINUX_PAINTED_GOAL = 1.05
 LINUX_MEMORY_GOAL = 1.2
 LINUX_CPU_GOAL = 1.2
 LINUX_WAKEUP_GOAL = 1.2
@@ -165,6 +168,31 @@ class Table:
             print("- " + n_)
 
 
+def big_file_rows(r, t, prefix, runs, shown, end, v_ok=True, v_missing="-"):
+    """The 10 MB settings file runs: start-up, quit, and the two together,
+    each run's own sum, against the baseline's."""
+    def big(name, field):
+        return series(r, f"{prefix}{name}_big", runs, field)
+
+    def together(name):
+        out = []
+        for i in range(1, runs + 1):
+            a, b = num(r, f"{prefix}{name}_big{i}_{shown}"), num(r, f"{prefix}{name}_big{i}_quit_ms")
+            if a is not None and b is not None:
+                out.append(a + b)
+        return out
+
+    t.compared(f"10 MB settings file: start-up and {end} together, median of {runs}, in turns (ms)",
+               together("velmora"), together("baseline"), f1, BIG_FILE_GOAL, v_ok, v_missing)
+    for field, label in ((shown, "  of which the start-up (ms)"), ("quit_ms", f"  of which the {end} (ms)")):
+        v, b = median(big("velmora", field)), median(big("baseline", field))
+        t.row(label, f1(v) if v_ok else v_missing, f1(b), fr(ratio(v, b)) if v_ok else "-", "(info)", "")
+    written = {name: sum(1 for x in big(name, "written") if x == 1) for name in ("velmora", "baseline")}
+    t.note(f"{prefix.rstrip('_')} 10 MB file: written by the {end} in {written['velmora']} of "
+           f"{len(big('velmora', 'written'))} Velmora runs, {written['baseline']} of "
+           f"{len(big('baseline', 'written'))} baseline runs")
+
+
 # ---- native ----
 
 def native_section(r, t):
@@ -282,6 +310,7 @@ def win32_section(r, t):
     b = median(starts("baseline", "shown_ws_kib"))
     t.row("Working set, window shown + 1 s, median (KiB)", vcell(f0(v)), f0(b), fr(ratio(v, b)) if vb else "-",
           "(info)", "")
+    big_file_rows(r, t, "win32_", runs, "startup_ms", "close", vb, nb)
 
     def armed(name, field):
         return num(r, f"win32_{name}_armed_{field}")
@@ -352,8 +381,15 @@ def linux_section(r, t):
         return
     t.compared(f"Start-up until the window is mapped, median of {runs}, in turns (ms)", vstart, bstart, f1,
                LINUX_STARTUP_GOAL)
+    t.compared(f"Start-up until the window is painted (its last paint), median of {runs}, in turns (ms)",
+               starts("velmora", "painted_ms"), starts("baseline", "painted_ms"), f1, LINUX_PAINTED_GOAL)
     t.note("linux start-up runs in the order taken (ms): velmora " + ", ".join(f"{x:.0f}" for x in vstart) +
            "; baseline " + ", ".join(f"{x:.0f}" for x in bstart))
+    paints = {n: [int(x) for x in starts(n, "paints")] for n in ("velmora", "baseline")}
+    t.note("linux paints of the whole window per start-up (damage bursts of a tenth of it or more): velmora " +
+           (", ".join(map(str, sorted(set(paints["velmora"])))) or "-") + "; baseline " +
+           (", ".join(map(str, sorted(set(paints["baseline"])))) or "-"))
+    big_file_rows(r, t, "linux_", runs, "painted_ms", "quit")
     t.compared("Resident memory (RSS), window shown + 1 s, median (KiB)", starts("velmora", "shown_rss_kib"),
                starts("baseline", "shown_rss_kib"), f0, LINUX_MEMORY_GOAL)
     v, b = median(starts("velmora", "shown_pss_kib")), median(starts("baseline", "shown_pss_kib"))

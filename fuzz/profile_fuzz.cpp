@@ -1,7 +1,10 @@
 // Any bytes as a settings file: reading must not fail, and the six settings
 // the program keeps, written into the text, must read back exactly, leave
 // other keys as they read before, and writing them again changes nothing.
+// The index a settings file keeps, written the same way, makes the same
+// text at every step and reads every name as the text does.
 #include "ProfileFile.h"
+#include "ProfileIndex.h"
 #include "SysUtils.h"
 
 #include <cstddef>
@@ -49,10 +52,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::string written = text;
+    std::string indexed = text;
+    profile::Index index(indexed);
     AnsiString values[6];
     for (int i = 0; i < 6; ++i) {
         values[i] = IntToStr(ValueFrom(data, size, i));
         written = profile::Write(written, kSettings[i][0], kSettings[i][1], values[i]);
+        const profile::Index::Plan plan = index.Write(indexed, kSettings[i][0], kSettings[i][1], values[i]);
+        indexed = profile::Apply(indexed, plan.change);
+        index.Follow(indexed, plan);
+        if (indexed != written) Fail("a write through the index made another text");
+        for (const auto& names : {kSettings, kOthers})
+            for (int k = 0; k < 4; ++k) {
+                AnsiString seen;
+                if ((index.Find(indexed, names[k][0], names[k][1], seen) ? seen : "missing") !=
+                    profile::Lookup(written, names[k][0], names[k][1], "missing"))
+                    Fail("the index reads a name otherwise");
+            }
     }
     for (int i = 0; i < 6; ++i)
         if (profile::Lookup(written, kSettings[i][0], kSettings[i][1], "missing") != values[i])

@@ -3,7 +3,9 @@
 // six settings written, it gives bytes that read back with those values,
 // every other key reading as before, in the same encoding (a foreign file
 // stays foreign, a mark stays first); writing them again changes nothing.
-// A foreign file is seen as empty and gives no bytes once changed.
+// A foreign file is seen as empty and gives no bytes once changed. Reads
+// and writes go through the file's index, and after each write its text is
+// the one the one-pass functions make, every name reading as they read it.
 #include "ProfileText.h"
 #include "SysUtils.h"
 
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (file.Foreign()) {
         if (!file.Text().empty()) Fail("a foreign file is seen as text");
-        file.Apply(profile::WriteChange(file.Text(), "Time", "hour", "1"));
+        file.Write("Time", "hour", "1");
         if (file.Bytes(out)) Fail("a changed foreign file gives bytes");
         return 0;
     }
@@ -43,9 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string before[4];
     for (int i = 0; i < 4; ++i) before[i] = profile::Lookup(file.Text(), kOthers[i][0], kOthers[i][1], "missing");
     AnsiString values[6];
+    std::string expected = file.Text();
     for (int i = 0; i < 6; ++i) {
         values[i] = IntToStr(static_cast<std::int32_t>(size * 7919u + static_cast<unsigned>(i) * 104729u) - 5000);
-        file.Apply(profile::WriteChange(file.Text(), kSettings[i][0], kSettings[i][1], values[i]));
+        file.Write(kSettings[i][0], kSettings[i][1], values[i]);
+        expected = profile::Write(expected, kSettings[i][0], kSettings[i][1], values[i]);
+        if (file.Text() != expected) Fail("a write through the index made another text");
+        for (const auto& names : {kSettings, kOthers})
+            for (int k = 0; k < 4; ++k) {
+                AnsiString seen;
+                const bool found = file.Find(names[k][0], names[k][1], seen);
+                if ((found ? seen : "missing") != profile::Lookup(expected, names[k][0], names[k][1], "missing"))
+                    Fail("the index reads a name otherwise");
+            }
     }
     std::string written;
     if (!file.Bytes(written)) Fail("the six settings have no form in the file's encoding");
@@ -61,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 4; ++i)
         if (profile::Lookup(again.Text(), kOthers[i][0], kOthers[i][1], "missing") != before[i])
             Fail("a key that was not written reads differently from the bytes");
-    for (int i = 0; i < 6; ++i) again.Apply(profile::WriteChange(again.Text(), kSettings[i][0], kSettings[i][1], values[i]));
+    for (int i = 0; i < 6; ++i) again.Write(kSettings[i][0], kSettings[i][1], values[i]);
     std::string twice;
     if (!again.Bytes(twice) || twice != written) Fail("writing the same values again changed the bytes");
     return 0;

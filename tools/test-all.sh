@@ -35,11 +35,11 @@ cmake --preset linux >/dev/null
 cmake --build --preset linux
 # This is the CI's command: as root it also installs the .deb with apt,
 # uses it and purges it (VELMORA_ALLOW_SYSTEM_INSTALL=0 keeps the machine as it is).
-VELMORA_ALLOW_SYSTEM_INSTALL=${VELMORA_ALLOW_SYSTEM_INSTALL:-1} ctest --preset linux -j "$(at_most 3)" -LE "e2e|hosts"
+VELMORA_ALLOW_SYSTEM_INSTALL=${VELMORA_ALLOW_SYSTEM_INSTALL:-1} ctest --preset linux -j "$(at_most 3)" -LE 'e2e|hosts|hostile'
 
-echo "== linux: end to end, Velmora used from outside and read back from the accessibility bus"
-# Each scenario has an X server and buses of its own: many run side by side.
-ctest --preset linux -L e2e -j "$(at_most 8)"
+echo "== linux: end to end and the hostile table, Velmora used from outside and read back from the accessibility bus"
+# Each scenario and each hostile row has an X server and buses of its own: many run side by side.
+ctest --preset linux -L 'e2e|hostile' -j "$(at_most 8)"
 
 echo "== linux: in real notification-area hosts (lxqt-panel, xfce4-panel, trayer, tint2, none, Weston)"
 ctest --preset linux -L hosts -j "$(at_most 6)"

@@ -11,7 +11,12 @@ xvfb_start() {
   local screen="${1:-1280x800x24}" machine number_file n=""
   number_file=$(mktemp)
   # One Xvfb start at a time on the machine, as for the Wine displays.
-  exec {machine}>"/tmp/velmora-xvfb-start.lock"
+  # Another user's lock file (a test run as a user of its own) is not ours to open.
+  if [ -w /tmp/velmora-xvfb-start.lock ] || [ ! -e /tmp/velmora-xvfb-start.lock ]; then
+    exec {machine}>"/tmp/velmora-xvfb-start.lock"
+  else
+    exec {machine}</dev/null
+  fi
   flock -w 60 "$machine" || _xvfb_log "starting Xvfb without the machine-wide lock"
   # -displayfd: the server takes a free display itself and tells us which.
   setsid Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset \

@@ -6,12 +6,17 @@
 // first button or `s` on the command line: the window hides, a 1 s timer
 // counts minutes (or compares the clock) and an icon appears; where no
 // notification area exists, a small window in the screen's corner shows it.
+// When it ends (its button, or SIGTERM as at the end of the session) it
+// reads the settings file once more and, when its values are not all there,
+// writes it once: a new file beside it, moved over it (PlainSettings.h).
 #include "Embedded_qt.h"
+#include "PlainSettings.h"
 #include <QApplication>
 #include <QBitmap>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -23,15 +28,17 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
-struct Settings {
-    int hour = 23, minute = 59, exitMinutes = 30;
-    bool clockMode = true;
-};
+using Settings = plain::Values;
 
 QString SettingsFile() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -39,25 +46,39 @@ QString SettingsFile() {
     return home + "/velmora-baseline/Baseline.ini";
 }
 
-// Only the lines it needs: key=value, whatever the section.
+// Only the lines it needs (PlainSettings.h).
 Settings ReadSettings() {
-    Settings s;
     QFile file(SettingsFile());
-    if (!file.open(QIODevice::ReadOnly)) return s;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        QByteArray line = raw.trimmed();
-        int eq = line.indexOf('=');
-        if (eq < 0) continue;
-        QByteArray key = line.left(eq);
-        bool ok = false;
-        int value = line.mid(eq + 1).toInt(&ok);
-        if (!ok) continue;
-        if (key == "hour") s.hour = value;
-        else if (key == "minute") s.minute = value;
-        else if (key == "ExitTimer") s.exitMinutes = value;
-        else if (key == "mode2") s.clockMode = value != 0;
-    }
-    return s;
+    if (!file.open(QIODevice::ReadOnly)) return Settings{};
+    const QByteArray bytes = file.readAll();
+    return plain::Read(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+void SaveSettings(const Settings& s) {
+    const QString path = SettingsFile();
+    QByteArray bytes;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    file.close();
+    const std::string_view was(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::string wanted = plain::WithValues(was, s);
+    if (wanted == was) return;
+    QDir().mkpath(QFileInfo(path).path());
+    const QByteArray temporary = QFile::encodeName(path + ".tmp");
+    int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    bool ok = ::write(fd, wanted.data(), wanted.size()) == static_cast<ssize_t>(wanted.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok) ::rename(temporary.constData(), QFile::encodeName(path).constData());
+}
+
+// SIGTERM ends the loop, so the settings are saved on the way out.
+int g_signalPipe[2] = {-1, -1};
+void OnSignal(int) {
+    char byte = 1;
+    ssize_t ignored = ::write(g_signalPipe[0], &byte, 1);
+    (void)ignored;
 }
 
 QByteArray Embedded(const char* name) {
@@ -249,6 +270,11 @@ int main(int argc, char** argv) {
     tabs->addTab(new QWidget, QStringLiteral("動作設定Ⅱ"));
     tabs->addTab(new QWidget, QStringLiteral("About"));
 
+    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe);
+    QSocketNotifier ended(g_signalPipe[1], QSocketNotifier::Read);
+    QObject::connect(&ended, &QSocketNotifier::activated, &app, &QApplication::quit);
+    std::signal(SIGTERM, OnSignal);
+
     const bool armAtStart = argc > 1 && std::strcmp(argv[1], "s") == 0;
     if (armAtStart) {
         Arm(armed, &window);
@@ -256,5 +282,7 @@ int main(int argc, char** argv) {
         window.show();
         QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     }
-    return app.exec();
+    const int status = app.exec();
+    SaveSettings(armed.settings);
+    return status;
 }

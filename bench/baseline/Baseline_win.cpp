@@ -2,8 +2,11 @@
 // Velmora (FirstView_win.cpp) from the same kind of settings file, and
 // arms the same way: its first button, or `s` on the command line, hides
 // the window, starts a one-second timer that counts minutes and puts an
-// icon in the notification area. No class library; Velmora.exe's flags.
+// icon in the notification area. When it ends it reads the settings file
+// once more and writes it once when its values are not all there. No class
+// library; Velmora.exe's flags.
 #include "FirstView_win.h"
+#include "PlainSettings.h"
 #include "resource.h"
 #include <commctrl.h>
 #include <shellapi.h>
@@ -23,20 +26,68 @@ DWORD g_minuteMark;
 int g_restMinutes;
 SYSTEMTIME g_now;
 
-ShownSettings ReadSettings() {
-    wchar_t path[MAX_PATH];
+// Baseline.ini beside the program.
+bool SettingsPath(wchar_t (&path)[MAX_PATH]) {
     DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    ShownSettings s;
-    if (n == 0 || n >= MAX_PATH) return s;
+    if (n == 0 || n >= MAX_PATH) return false;
     wchar_t* name = path + n;
     while (name > path && name[-1] != L'\\' && name[-1] != L'/') --name;
-    if (name - path + 13 >= MAX_PATH) return s;
+    if (name - path + 17 >= MAX_PATH) return false;
     lstrcpyW(name, L"Baseline.ini");
-    s.hour = static_cast<int>(::GetPrivateProfileIntW(L"Time", L"hour", s.hour, path));
-    s.minute = static_cast<int>(::GetPrivateProfileIntW(L"Time", L"minute", s.minute, path));
-    s.exitMinutes = static_cast<int>(::GetPrivateProfileIntW(L"Time", L"ExitTimer", s.exitMinutes, path));
-    s.clockMode = ::GetPrivateProfileIntW(L"Option", L"mode2", 1, path) != 0;
+    return true;
+}
+
+std::string ReadWhole(const wchar_t* path) {
+    std::string bytes;
+    HANDLE file = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file, &size) && size.QuadPart < (64 << 20)) {
+        bytes.resize(static_cast<std::size_t>(size.QuadPart));
+        DWORD got = 0;
+        if (!bytes.empty() && !::ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr)) got = 0;
+        bytes.resize(got);
+    }
+    ::CloseHandle(file);
+    return bytes;
+}
+
+// The four values the first view shows (PlainSettings.h).
+ShownSettings ReadSettings() {
+    ShownSettings s;
+    wchar_t path[MAX_PATH];
+    if (!SettingsPath(path)) return s;
+    const plain::Values v = plain::Read(ReadWhole(path));
+    s.hour = v.hour;
+    s.minute = v.minute;
+    s.exitMinutes = v.exitMinutes;
+    s.clockMode = v.clockMode;
     return s;
+}
+
+// When it ends: the file read once more and, when its values are not all
+// there, written once, a new file beside it moved over it.
+void SaveSettings() {
+    wchar_t path[MAX_PATH], temporary[MAX_PATH];
+    if (!SettingsPath(path)) return;
+    const std::string was = ReadWhole(path);
+    plain::Values v;
+    v.hour = g_settings.hour;
+    v.minute = g_settings.minute;
+    v.exitMinutes = g_settings.exitMinutes;
+    v.clockMode = g_settings.clockMode;
+    const std::string wanted = plain::WithValues(was, v);
+    if (wanted == was) return;
+    lstrcpyW(temporary, path);
+    lstrcatW(temporary, L".tmp");
+    HANDLE file = ::CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    bool ok = ::WriteFile(file, wanted.data(), static_cast<DWORD>(wanted.size()), &written, nullptr) &&
+              written == wanted.size() && ::FlushFileBuffers(file);
+    ::CloseHandle(file);
+    if (ok) ::MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 DWORD MinuteCount() { return ::GetTickCount() / 60000u; }
@@ -158,5 +209,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }
+    SaveSettings();
     return static_cast<int>(msg.wParam);
 }

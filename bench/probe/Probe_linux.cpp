@@ -2,7 +2,11 @@
 // key=value lines:
 //   probe start TIMEOUT_S COMMAND [ARGS...]
 //     time from just before fork until a window of that process (its
-//     _NET_WM_PID) is mapped; memory one second later; then SIGTERM.
+//     _NET_WM_PID) is mapped, and until it is painted: the last paint of
+//     the window (damage covering a tenth of it or more within a burst; a
+//     caret's blink is less) before it stays still for half a second;
+//     memory one second after the map; then SIGTERM, and the time until
+//     the process has ended.
 //   probe armed IDLE_S COMMAND [ARGS...]
 //     for a program that arms itself and hides: memory two seconds after the
 //     start, CPU time and context switches over IDLE_S, memory after it and
@@ -10,6 +14,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -45,12 +50,16 @@ pid_t Start(char** argv) {
 }
 
 // Ends it the way a session would (SIGTERM), forcibly after 5 s.
-const char* Stop(pid_t pid) {
+const char* Stop(pid_t pid, double* tookMs = nullptr) {
+    const double t0 = NowMs();
     kill(pid, SIGTERM);
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return "terminated";
-        usleep(10000);
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            if (tookMs) *tookMs = NowMs() - t0;
+            return "terminated";
+        }
+        usleep(100);
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -80,38 +89,101 @@ bool MappedBy(Display* d, Window w, pid_t pid) {
     return a.map_state == IsViewable && a.width > 1 && a.height > 1 && WindowPid(d, w) == pid;
 }
 
-// Waits for a top-level window of `pid` to be mapped. Every window made on
-// the root is watched from its CreateNotify on, and looked at once at once
-// in case it was mapped before the watch took.
-bool WaitForMap(Display* d, pid_t pid, double deadlineMs, Window* found) {
-    const Window root = DefaultRootWindow(d);
-    std::set<Window> watched;
-    for (;;) {
-        while (XPending(d)) {
-            XEvent e;
-            XNextEvent(d, &e);
-            Window w = None;
-            if (e.type == CreateNotify && e.xcreatewindow.parent == root && !e.xcreatewindow.override_redirect) {
-                w = e.xcreatewindow.window;
-                if (watched.insert(w).second) XSelectInput(d, w, StructureNotifyMask | PropertyChangeMask);
-            } else if (e.type == MapNotify) {
-                w = e.xmap.window;
-            } else if (e.type == PropertyNotify) {
-                w = e.xproperty.window;
-            } else {
-                continue;
-            }
-            if (watched.count(w) && MappedBy(d, w, pid)) {
-                *found = w;
-                return true;
-            }
+// What the X server tells of the windows watched: their damage in bursts
+// (events less than 5 ms apart), the paints among them.
+struct Paints {
+    struct Burst {
+        double end = -1e9;  // its last event's time
+        long area = 0;      // pixels it damaged
+        bool counted = false;
+    };
+    int damageBase = -1;
+    std::map<Window, Burst> bursts;
+    std::map<Window, double> lastPaint;  // the last event of a burst large enough to be a paint
+    std::map<Window, int> paints;
+    std::map<Window, long> area;  // the window's own size
+
+    void Watch(Display* d, Window w) {
+        if (damageBase >= 0) XDamageCreate(d, w, XDamageReportRawRectangles);
+    }
+    void Damaged(Window w, const XRectangle& r, double now) {
+        Burst& b = bursts[w];
+        if (now - b.end > 5) b = Burst{};
+        b.end = now;
+        b.area += static_cast<long>(r.width) * r.height;
+        const long whole = area.count(w) ? area[w] : 0;
+        if (whole > 0 && b.area * 10 >= whole) {
+            if (!b.counted) ++paints[w];
+            b.counted = true;
+            lastPaint[w] = now;
         }
+    }
+};
+
+// Takes what the X server sent; returns the window of `pid` once mapped.
+Window Take(Display* d, pid_t pid, std::set<Window>& watched, Paints& paints, Window found) {
+    const Window root = DefaultRootWindow(d);
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        const double now = NowMs();
+        Window w = None;
+        if (paints.damageBase >= 0 && e.type == paints.damageBase + XDamageNotify) {
+            auto* damage = reinterpret_cast<XDamageNotifyEvent*>(&e);
+            paints.Damaged(damage->drawable, damage->area, now);
+            continue;
+        }
+        if (e.type == CreateNotify && e.xcreatewindow.parent == root && !e.xcreatewindow.override_redirect) {
+            w = e.xcreatewindow.window;
+            if (watched.insert(w).second) {
+                XSelectInput(d, w, StructureNotifyMask | PropertyChangeMask);
+                paints.area[w] = static_cast<long>(e.xcreatewindow.width) * e.xcreatewindow.height;
+                paints.Watch(d, w);
+            }
+        } else if (e.type == MapNotify) {
+            w = e.xmap.window;
+        } else if (e.type == PropertyNotify) {
+            w = e.xproperty.window;
+        } else if (e.type == ConfigureNotify) {
+            w = e.xconfigure.window;
+            paints.area[w] = static_cast<long>(e.xconfigure.width) * e.xconfigure.height;
+            continue;
+        } else {
+            continue;
+        }
+        if (found == None && watched.count(w) && MappedBy(d, w, pid)) found = w;
+    }
+    return found;
+}
+
+// Waits for a top-level window of `pid` to be mapped. Every window made on
+// the root is watched from its CreateNotify on (its damage too, before it
+// can be painted), and looked at once at once in case it was mapped before
+// the watch took.
+bool WaitForMap(Display* d, pid_t pid, double deadlineMs, Window* found, Paints& paints, std::set<Window>& watched) {
+    for (;;) {
+        *found = Take(d, pid, watched, paints, None);
+        if (*found != None) return true;
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) return false;
         double left = deadlineMs - NowMs();
         if (left <= 0) return false;
         pollfd p{ConnectionNumber(d), POLLIN, 0};
         poll(&p, 1, left < 20 ? static_cast<int>(left) + 1 : 20);
+    }
+}
+
+// Follows the mapped window until it has not been painted for quietMs, or
+// until untilMs.
+void WaitForPaints(Display* d, pid_t pid, Window w, double quietMs, double untilMs, Paints& paints,
+                   std::set<Window>& watched) {
+    for (;;) {
+        Take(d, pid, watched, paints, w);
+        const double now = NowMs();
+        const double last = paints.lastPaint.count(w) ? paints.lastPaint[w] : now;
+        if (now >= untilMs || (paints.lastPaint.count(w) && now - last >= quietMs)) return;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, 5);
     }
 }
 
@@ -191,23 +263,36 @@ int StartRun(int timeoutS, char** command) {
         return 1;
     }
     XSetErrorHandler(IgnoreErrors);
+    Paints paints;
+    int damageError = 0;
+    if (!XDamageQueryExtension(d, &paints.damageBase, &damageError)) paints.damageBase = -1;
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, False);
+    std::set<Window> watched;
     const double t0 = NowMs();
     pid_t pid = Start(command);
     Window w = None;
-    if (!WaitForMap(d, pid, t0 + timeoutS * 1000.0, &w)) {
+    if (!WaitForMap(d, pid, t0 + timeoutS * 1000.0, &w, paints, watched)) {
         std::printf("error=no window mapped\nend=%s\n", Stop(pid));
         return 1;
     }
-    std::printf("startup_ms=%.3f\n", NowMs() - t0);
+    const double mapped = NowMs();
+    std::printf("startup_ms=%.3f\n", mapped - t0);
     XWindowAttributes a{};
     XGetWindowAttributes(d, w, &a);
     std::printf("window=%dx%d\n", a.width, a.height);
+    if (paints.damageBase >= 0) {
+        WaitForPaints(d, pid, w, 500, mapped + 3000, paints, watched);
+        if (paints.lastPaint.count(w)) std::printf("painted_ms=%.3f\n", paints.lastPaint[w] - t0);
+        std::printf("paints=%d\n", paints.paints[w]);
+    }
     XCloseDisplay(d);
-    usleep(1000000);
+    const double shown = mapped + 1000 - NowMs();
+    if (shown > 0) usleep(static_cast<useconds_t>(shown * 1000));
     PrintMemory("shown", pid);
-    std::printf("end=%s\n", Stop(pid));
+    double quit = 0;
+    const char* end = Stop(pid, &quit);
+    std::printf("end=%s\nquit_ms=%.3f\n", end, quit);
     return 0;
 }
 

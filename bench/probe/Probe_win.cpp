@@ -2,7 +2,8 @@
 //
 //   Probe start TIMEOUT_S EXE [ARGS...]
 //     Time from process start until a visible, non-empty top-level window of
-//     that process exists; its memory one second later; then it is closed.
+//     that process exists; its memory one second later; then it is closed,
+//     and the time from WM_CLOSE until it has ended.
 //   Probe armed CLASS IDLE_S TICKS EXE [ARGS...]
 //     Waits for the first tick of the timer on a window of class CLASS (found
 //     by a message hook, ProbeHook.dll beside the probe), then its memory, its
@@ -311,11 +312,14 @@ BOOL CALLBACK CloseOne(HWND window, LPARAM pid) {
 void Close(Target& t) {
     const char* how = "closed";
     if (!Exited(t)) {
+        const double asked = Seconds();
         ::EnumWindows(CloseOne, static_cast<LPARAM>(t.pi.dwProcessId));
         if (::WaitForSingleObject(t.pi.hProcess, 5000) != WAIT_OBJECT_0) {
             ::TerminateProcess(t.pi.hProcess, 1);
             ::WaitForSingleObject(t.pi.hProcess, 5000);
             how = "terminated";
+        } else {
+            std::printf("quit_ms=%.3f\n", (Seconds() - asked) * 1000.0);
         }
     } else {
         how = "exited_early";

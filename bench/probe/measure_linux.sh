@@ -43,6 +43,32 @@ for i in $(seq 1 "$runs"); do
   for p in velmora baseline; do start_once "$p" "$i" "linux_${p}_start${i}_"; done
 done
 
+# The same start-ups with a 10 MB settings file (bench/big_settings.py),
+# then the quit: SIGTERM, and both read the file again and write it once
+# (its [Option] section lacks a key). Whether each wrote it goes with the run.
+big=$work/linux-big.ini
+python3 bench/big_settings.py "$big"
+big_once() {
+  local name=$1 run=$2 prefix=$3 cfg result file
+  cfg=$(run_config "$name-big$run" "")
+  if [ "$name" = velmora ]; then file=$cfg/velmora/Velmora.ini; else file=$cfg/velmora-baseline/Baseline.ini; fi
+  cp "$big" "$file"
+  result=$work/linux-$name-big$run.out
+  XDG_CONFIG_HOME=$cfg timeout 60 "$probe" start 30 "$(exe_of "$name")" >"$result" 2>>"$work/linux-programs.log"
+  if grep -q '^startup_ms=' "$result"; then
+    if tail -c 200 "$file" | grep -q '^tray=0'; then echo "written=1"; else echo "written=0"; fi >>"$result"
+    [ -n "$prefix" ] && sed "s/^/$prefix/" "$result" >>"$out"
+  else
+    echo "bench: linux $name 10 MB run $run failed: $(grep '^error=' "$result" | head -1)" >&2
+  fi
+  rm -rf "$cfg"
+}
+echo "bench: linux start-up and quit with a 10 MB settings file: one warm-up each, then $runs runs each, taking turns" >&2
+for p in velmora baseline; do big_once "$p" 0 ""; done
+for i in $(seq 1 "$runs"); do
+  for p in velmora baseline; do big_once "$p" "$i" "linux_${p}_big${i}_"; done
+done
+
 # armed_pair KIND IDLE_S [WRAPPER...]: both programs armed at once, side by
 # side, so whatever else the machine does falls on both; each started
 # through WRAPPER when given. Keys linux_<program>_<KIND>_...

@@ -11,7 +11,7 @@ TIniFile::TIniFile(AnsiString fileName) : fileName_(std::move(fileName)) {
         unreadable_ = true;
         readFailure_ = "ファイルが 16 MB を超えています。";
     } else if (read) {
-        text_ = profile::FileText(bytes);
+        text_ = profile::FileText(std::move(bytes));
         if (text_.Foreign()) {
             unreadable_ = true;
             readFailure_ = "先頭の行に 0 のバイトがあり、テキストとして読めません。";
@@ -28,8 +28,9 @@ AnsiString TIniFile::ReadString(const AnsiString& section, const AnsiString& key
     // As the system's function into the 1024-byte buffer the program reads
     // with, never ending in half a double-byte character.
     char buffer[1024];
-    AnsiString value = TruncateOnCharBoundary(profile::Lookup(text_.Text(), section, key, defaultValue),
-                                              sizeof buffer - 1);
+    AnsiString value;
+    if (!text_.Find(section, key, value)) value = profile::DefaultValue(defaultValue);
+    value = TruncateOnCharBoundary(value, sizeof buffer - 1);
     std::uint32_t length = profile::CopyOut(value, buffer, sizeof buffer);
     return AnsiString(buffer, length);
 }
@@ -45,8 +46,8 @@ bool TIniFile::ReadBool(const AnsiString& section, const AnsiString& key, bool d
 
 void TIniFile::WriteString(const AnsiString& section, const AnsiString& key, const AnsiString& value) {
     AnsiString now;
-    if (profile::Find(text_.Text(), section, key, now) && now == value) return;
-    text_.Apply(profile::WriteChange(text_.Text(), section, key, value));
+    if (text_.Find(section, key, now) && now == value) return;
+    text_.Write(section, key, value);
     modified_ = true;
 }
 
@@ -63,10 +64,11 @@ void TIniFile::UpdateFile(std::uint32_t patienceMs) {
     std::string bytes;
     AnsiString reason = readFailure_;
     if (!unreadable_) {
-        if (!text_.Bytes(bytes)) {
+        const std::string* direct = text_.Direct();
+        if (!direct && !text_.Bytes(bytes)) {
             reason = "ファイルの文字コードで書けない値があります。";
         } else {
-            sys::Result replaced = sys::ReplaceWholeFile(fileName_, bytes, patienceMs);
+            sys::Result replaced = sys::ReplaceWholeFile(fileName_, direct ? *direct : bytes, patienceMs);
             if (replaced) {
                 modified_ = false;
                 return;

@@ -20,6 +20,9 @@ namespace profile {
 AnsiString Lookup(const AnsiString& fileText, const AnsiString& section, const AnsiString& key,
                   const AnsiString& defaultValue);
 
+// The default as Lookup gives it back: less its trailing spaces.
+AnsiString DefaultValue(const AnsiString& defaultValue);
+
 // Like Lookup, but tells whether the key is there at all.
 bool Find(const AnsiString& fileText, const AnsiString& section, const AnsiString& key, AnsiString& value);
 

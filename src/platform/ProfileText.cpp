@@ -72,7 +72,7 @@ bool ZeroInFirstLine(const std::string& bytes) {
 
 }  // namespace
 
-FileText::FileText(const std::string& bytes) {
+FileText::FileText(std::string bytes) {
     if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
         mark_ = bytes.substr(0, 2);
         ReadUtf16(bytes, 2, bytes[0] == '\xFF');
@@ -85,10 +85,12 @@ FileText::FileText(const std::string& bytes) {
     } else if (StartsWith(bytes, "\xEF\xBB\xBF")) {
         // The UTF-8 mark is no part of the first line, and goes back first.
         mark_ = bytes.substr(0, 3);
-        text_ = bytes.substr(3);
+        text_ = std::move(bytes);
+        text_.erase(0, 3);
     } else {
-        text_ = bytes;
+        text_ = std::move(bytes);
     }
+    index_.Build(text_);
 }
 
 void FileText::ReadUtf16(const std::string& bytes, std::size_t from, bool le) {
@@ -131,7 +133,18 @@ void FileText::ReadUtf16(const std::string& bytes, std::size_t from, bool le) {
     }
 }
 
-void FileText::Apply(const Change& change) {
+void FileText::Write(const AnsiString& section, const AnsiString& key, const AnsiString& value) {
+    const Index::Plan plan = index_.Write(text_, section, key, value);
+    Replace(plan.change);
+    index_.Follow(text_, plan);
+}
+
+void FileText::Apply(const profile::Change& change) {
+    Replace(change);
+    index_.Build(text_);
+}
+
+void FileText::Replace(const profile::Change& change) {
     changed_ = true;
     const std::size_t from = change.at, to = change.at + change.removed;
     if (encoding_ != Encoding::Bytes) {
@@ -158,7 +171,7 @@ void FileText::Apply(const Change& change) {
         for (Piece& piece : after) out.push_back(std::move(piece));
         pieces_ = std::move(out);
     }
-    text_ = profile::Apply(text_, change);
+    text_.replace(change.at, change.removed, change.inserted);
 }
 
 bool FileText::Bytes(std::string& bytes) const {

@@ -16,6 +16,7 @@
 // is seen as its bytes, zero bytes in later lines and all.
 #pragma once
 #include "ProfileFile.h"
+#include "ProfileIndex.h"
 #include <string>
 #include <vector>
 
@@ -24,15 +25,26 @@ namespace profile {
 class FileText {
 public:
     FileText() = default;  // no file yet: empty, in bytes
-    explicit FileText(const std::string& bytes);
+    explicit FileText(std::string bytes);
 
     const AnsiString& Text() const { return text_; }
     bool Foreign() const { return foreign_; }
+    // As Find and Write (ProfileFile.h) on Text(), through the text's index.
+    bool Find(const AnsiString& section, const AnsiString& key, AnsiString& value) const {
+        return index_.Find(text_, section, key, value);
+    }
+    void Write(const AnsiString& section, const AnsiString& key, const AnsiString& value);
+    // Any other change of whole lines; the text is indexed again.
     void Apply(const Change& change);
     // The file's bytes for the text as it now stands. False when a changed
     // line has no form in the file's encoding (nothing the program writes),
     // and for a foreign file once changed.
     bool Bytes(std::string& bytes) const;
+    // The text itself when it is the file's bytes as they are (no mark, no
+    // other encoding), so they need no copy; null otherwise.
+    const std::string* Direct() const {
+        return !foreign_ && encoding_ == Encoding::Bytes && mark_.empty() ? &text_ : nullptr;
+    }
 
 private:
     enum class Encoding { Bytes, Utf16Le, Utf16Be };
@@ -45,6 +57,7 @@ private:
     };
 
     void ReadUtf16(const std::string& bytes, std::size_t from, bool littleEndian);
+    void Replace(const profile::Change& change);
 
     Encoding encoding_ = Encoding::Bytes;
     std::string mark_;  // the byte order mark the file starts with, if any
@@ -54,6 +67,7 @@ private:
     AnsiString text_;
     std::vector<Piece> pieces_;  // UTF-16 only; together they cover text_
     std::string tail_;           // UTF-16 only: an odd last byte, kept last
+    Index index_;
 };
 
 }  // namespace profile

@@ -1,5 +1,6 @@
 #include "ProfileFile.h"
 #include "ProfileCases.h"
+#include "ProfileIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,22 @@ using profile::Write;
 
 std::string TablePath() { return std::string(VELMORA_TEST_DATA) + "/profile_cases.txt"; }
 
+// A text with its index, written through the index as a settings file is.
+struct Indexed {
+    std::string text;
+    profile::Index index{text};
+
+    std::string Get(const std::string& section, const std::string& key, const std::string& defaultValue) const {
+        std::string value;
+        return index.Find(text, section, key, value) ? value : profile::DefaultValue(defaultValue);
+    }
+    void Put(const std::string& section, const std::string& key, const std::string& value) {
+        const profile::Index::Plan plan = index.Write(text, section, key, value);
+        text = profile::Apply(text, plan.change);
+        index.Follow(text, plan);
+    }
+};
+
 // --- The shared table -------------------------------------------------------
 
 TEST(ProfileCases, EveryCaseOfTheTableHolds) {
@@ -23,12 +40,16 @@ TEST(ProfileCases, EveryCaseOfTheTableHolds) {
     ASSERT_FALSE(cases.empty());
     for (const profile_cases::Case& c : cases) {
         std::string text = c.text;
+        Indexed indexed{c.text};  // the index follows its own writes from the start
         for (const profile_cases::Step& step : c.steps) {
             SCOPED_TRACE("case '" + c.name + "', line " + std::to_string(step.line));
             if (step.kind == profile_cases::Step::Kind::Get) {
                 EXPECT_EQ(Lookup(text, step.section, step.key, step.argument), step.expected);
+                EXPECT_EQ(indexed.Get(step.section, step.key, step.argument), step.expected);
             } else {
                 EXPECT_EQ(Write(text, step.section, step.key, step.argument), step.expected);
+                indexed.Put(step.section, step.key, step.argument);
+                EXPECT_EQ(indexed.text, step.expected);
                 text = step.expected;  // later steps start from the file as it should be
             }
         }
@@ -105,6 +126,15 @@ TEST(ProfileFile, HugeFileIsReadAndWrittenAtItsEnd) {
     EXPECT_TRUE(added == text + "minute=5\r\n");
     std::string first = Write(text, "S0", "K", "x");
     EXPECT_TRUE(first == "[s0]\r\nk=x\r\n" + text.substr(std::strlen("[s0]\r\nk=0\r\n")));
+
+    // Through the index: a write near the start moves every line after it.
+    Indexed indexed{text};
+    indexed.Put("S0", "K", "x");
+    EXPECT_TRUE(indexed.text == first);
+    EXPECT_EQ(indexed.Get("Time", "hour", ""), "1");
+    EXPECT_EQ(indexed.Get("s199999", "k", ""), "199999");
+    indexed.Put("Time", "minute", "5");
+    EXPECT_TRUE(indexed.text == Write(first, "Time", "minute", "5"));
 }
 
 TEST(ProfileFile, HugeLinesAreNoTrouble) {
@@ -194,6 +224,41 @@ TEST(ProfileFile, AnyTextTakesTheSixSettings) {
         const char* const others[][2] = {{"Time", "second"}, {"Option", "mode3"}, {"x", "hour"}, {"", "tray"}};
         for (const auto& other : others)
             ASSERT_EQ(Lookup(written, other[0], other[1], "missing"), Lookup(text, other[0], other[1], "missing"));
+    }
+}
+
+// The index against the one-pass functions over random texts and random
+// steps, names and values among them that make lines of another kind (a
+// line end, a bracket, an '=', a ';'): after every step the same text, and
+// every name reads the same.
+TEST(ProfileIndex, EveryStepAsTheOnePassFunctions) {
+    const char alphabet[] = "[]=;\r\n \t\"\x81\x5dabAB";
+    const char* const names[] = {"a", "A", " a ", "b", "", "ab", "\x81]", "a\nb", "[a", "a=b", ";a", "\tb"};
+    const char* const values[] = {"1", "", " 2 ", "\"q\"", "x\r\n[b]", "y\rb=3", "=", "[a]"};
+    std::uint32_t seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto name = [&] { return std::string(names[next() % (sizeof names / sizeof names[0])]); };
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const std::uint32_t length = next() % 80;
+        for (std::uint32_t i = 0; i < length; ++i) text += alphabet[next() % (sizeof alphabet - 1)];
+        SCOPED_TRACE(::testing::PrintToString(text));
+        Indexed indexed{text};
+        for (int step = 0; step < 8; ++step) {
+            const std::string section = name(), key = name();
+            if (next() % 3 != 0) {
+                const std::string value = next() % 4 ? std::to_string(next() % 100) : values[next() % 8];
+                text = Write(text, section, key, value);
+                indexed.Put(section, key, value);
+                ASSERT_EQ(indexed.text, text) << step << ": [" << section << "] " << key << "=" << value;
+            }
+            for (const char* s : names)
+                for (const char* k : {"a", "b", "A", ""})
+                    ASSERT_EQ(indexed.Get(s, k, "none"), Lookup(text, s, k, "none")) << step << ": [" << s << "] " << k;
+        }
     }
 }
 

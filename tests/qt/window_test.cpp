@@ -41,6 +41,7 @@ TEST_F(BackendControls, TheWindowIsFixedInSizeWithoutCaptionButtonsAtTheScreensS
     form->Show();
     QWidget* window = W(form);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect firstPainted = xserver::Geometry(window);
     Pump();
     EXPECT_DOUBLE_EQ(window->devicePixelRatioF(), Scale());
 
@@ -79,6 +80,17 @@ TEST_F(BackendControls, TheWindowIsFixedInSizeWithoutCaptionButtonsAtTheScreensS
     QTRY_VERIFY(window->frameGeometry().size() != window->size());
     QTRY_VERIFY(std::abs(window->frameGeometry().center().y() - area.center().y()) <= 1);
     EXPECT_LE(std::abs(window->frameGeometry().center().x() - area.center().x()), 1);
+    // So the X server has it, frame and all, and so it was from its first
+    // paint on: placed before it was mapped, not moved once framed.
+    const std::vector<std::uint32_t> frame = xserver::Cardinals(window, "_NET_FRAME_EXTENTS");
+    ASSERT_EQ(frame.size(), 4u);
+    const QRect inside = xserver::Geometry(window);
+    const QRect whole = inside.adjusted(-int(frame[0]), -int(frame[2]), int(frame[1]), int(frame[3]));
+    const qreal dpr = window->devicePixelRatioF();
+    const QPointF middle = QRectF(area.topLeft() * dpr, area.size() * dpr).center();
+    EXPECT_LE(std::abs(QRectF(whole).center().x() - middle.x()), 1.5) << whole.x() << "," << whole.y();
+    EXPECT_LE(std::abs(QRectF(whole).center().y() - middle.y()), 1.5) << whole.x() << "," << whole.y();
+    EXPECT_EQ(firstPainted, inside);
     // Moved by the user, hidden and shown again, as often as arming and
     // re-setting do it: where the user left it, to the pixel.
     window->move(window->pos() + QPoint(30, 20));

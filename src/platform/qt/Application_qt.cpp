@@ -3,6 +3,7 @@
 #include "Application_qt.h"
 #include "controls/Accessible_qt.h"
 #include "Backend.h"
+#include "desktop/Face_qt.h"
 #include "Forms.h"
 #include "controls/Keys_qt.h"
 #include "controls/Peer_qt.h"
@@ -15,9 +16,6 @@ namespace qtbackend {
 
 namespace {
 ProgramIdentity identity;
-// Japanese faces that have every character of the program's texts (Ⅰ, Ⅱ,
-// half-width katakana), best first; without one, fontconfig's choice.
-const char* const kJapaneseFaces[] = {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP", "VL PGothic", "Takao PGothic"};
 }  // namespace
 
 const ProgramIdentity& Program() { return identity; }
@@ -35,14 +33,12 @@ void StartApplication(int argc, char** argv, const ProgramIdentity& program) {
     // the desktop shows for them.
     QGuiApplication::setDesktopFileName(program.desktopId);
     // And the window's own picture (_NET_WM_ICON) for desktops that draw that.
-    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(ProgramPictures());
     // A compact style the designed places fit, the same on every desktop.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
 
-    QStringList faces;
-    for (const char* face : kJapaneseFaces) faces << QString::fromLatin1(face);
     const TFont designed;
-    QFont::insertSubstitutions(Widen(designed.Name), faces);
+    ResolveDesignedFace(Widen(designed.Name));
     // Message boxes, menus and tips in the designed font too.
     QApplication::setFont(FontFor(designed));
     InstallKeyHandling();

@@ -47,17 +47,24 @@ bool sys::DirectoryExists(const AnsiString& path) {
 
 namespace {
 // False with errno when the file cannot be read; stops after atMost bytes.
-bool ReadAll(int fd, std::string& text, std::size_t atMost) {
-    text.clear();
-    char buffer[65536];
-    while (text.size() < atMost) {
-        const std::size_t want = std::min(sizeof buffer, atMost - text.size());
-        ssize_t n = ::read(fd, buffer, want);
+// Read straight into the text, sized for what the file held when opened
+// and a little more (to see its end, and for the lines a write adds to it);
+// a file still growing grows it.
+bool ReadAll(int fd, std::string& text, std::size_t atMost, std::size_t expected) {
+    text.assign(std::min(atMost, std::max<std::size_t>(expected + 4096, 65536)), '\0');
+    std::size_t have = 0;
+    for (;;) {
+        if (have == text.size()) {
+            if (have >= atMost) break;
+            text.resize(std::min(atMost, have * 2));
+        }
+        ssize_t n = ::read(fd, &text[have], text.size() - have);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
-        if (n == 0) return true;
-        text.append(buffer, static_cast<std::size_t>(n));
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
     }
+    text.resize(have);
     return true;
 }
 
@@ -89,7 +96,7 @@ sys::Result sys::ReadWholeFile(const AnsiString& path, std::string& bytes, std::
     int fd = S_ISREG(info.st_mode) ? ::open(system.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
     int error = S_ISREG(info.st_mode) ? errno : EINVAL;
     if (fd >= 0) {
-        bool read = ReadAll(fd, bytes, atMost);
+        bool read = ReadAll(fd, bytes, atMost, static_cast<std::size_t>(info.st_size));
         error = errno;
         ::close(fd);
         if (read) return Success();

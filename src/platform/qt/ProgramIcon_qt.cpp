@@ -23,12 +23,20 @@ void AddPictures(QIcon& icon, const char* name, const char* format) {
 
 }  // namespace
 
+QIcon ProgramPictures() {
+    static const QIcon built = [] {
+        QIcon pictures;
+        AddPictures(pictures, "app-icon", "ico");  // 16 and 32, drawn for those sizes
+        AddPictures(pictures, "app-icon-48", "png");
+        AddPictures(pictures, "app-icon-64", "png");
+        return pictures;
+    }();
+    return built;
+}
+
 QIcon ProgramIcon() {
     static const QIcon icon = [] {
-        QIcon built;
-        AddPictures(built, "app-icon", "ico");  // 16 and 32, drawn for those sizes
-        AddPictures(built, "app-icon-48", "png");
-        AddPictures(built, "app-icon-64", "png");
+        QIcon built = ProgramPictures();
         AddPictures(built, "app-icon-256", "png");
         // Found in the theme only where installed (under the menu entry's
         // name): a name the desktop cannot find would draw as a missing icon.

@@ -8,4 +8,9 @@ namespace qtbackend {
 
 QIcon ProgramIcon();
 
+// The pictures a window's own icon carries (_NET_WM_ICON), 16 to 64 px
+// (Qt puts no larger one on a window), without the look through the icon
+// theme: a panel needs the name, a window not.
+QIcon ProgramPictures();
+
 }  // namespace qtbackend

@@ -33,19 +33,30 @@ sys::Result sys::ReadWholeFile(const AnsiString& path, std::string& bytes, std::
         if (error == ERROR_INVALID_NAME) return win32::SystemFailure(ERROR_FILE_NOT_FOUND);
         return win32::SystemFailure(error);
     }
-    bytes.clear();
-    char chunk[64 * 1024];
-    while (bytes.size() < atMost) {
+    // Straight into the bytes, sized for what the file holds now and a
+    // little more (to see its end, and for the lines a write adds to it); a
+    // file still growing grows them.
+    LARGE_INTEGER size{};
+    const std::size_t expected = ::GetFileSizeEx(file, &size) ? static_cast<std::size_t>(size.QuadPart) : 0;
+    bytes.assign(std::min(atMost, std::max<std::size_t>(expected + 4096, 64 * 1024)), '\0');
+    std::size_t have = 0;
+    for (;;) {
+        if (have == bytes.size()) {
+            if (have >= atMost) break;
+            bytes.resize(std::min(atMost, have * 2));
+        }
         DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(sizeof chunk, atMost - bytes.size()));
-        if (!::ReadFile(file, chunk, want, &got, nullptr)) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - have, 1u << 30));
+        if (!::ReadFile(file, &bytes[have], want, &got, nullptr)) {
             sys::Result refused = win32::LastErrorFailure();
             ::CloseHandle(file);
+            bytes.clear();
             return refused;
         }
         if (got == 0) break;
-        bytes.append(chunk, got);
+        have += got;
     }
+    bytes.resize(have);
     ::CloseHandle(file);
     return Success();
 }

@@ -768,7 +768,6 @@ RECT WindowRect(HWND hwnd) {
     return r;
 }
 
-namespace {
 std::wstring UnixPath(const std::wstring& path) {
     using ToUnix = char* (*)(LPCWSTR);
     auto toUnix = reinterpret_cast<ToUnix>(
@@ -782,7 +781,6 @@ std::wstring UnixPath(const std::wstring& path) {
     HeapFree(GetProcessHeap(), 0, unixPath);
     return out;
 }
-}  // namespace
 
 bool AskOutside(const std::wstring& request) {
     std::wstring file = JoinPath(g_setup.runDir, L"request"), temp = file + L".tmp",

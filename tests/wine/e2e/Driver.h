@@ -340,6 +340,8 @@ private:
 
 // ---- help from outside Wine: the scenario's script ----
 
+// The file's name on the system Wine runs on; empty when it has none.
+std::wstring UnixPath(const std::wstring& path);
 // One request line to the script that runs the driver; true when done.
 bool AskOutside(const std::wstring& request);
 // Makes a file unwritable even for the system's administrator (or undoes it):

@@ -4,6 +4,8 @@
 #   shot NAME X Y W H   a picture of that part of its desktop, $VELMORA_E2E_SHOTS/NAME.png
 #   protect PATH        makes a file of the run folder unwritable even for root
 #   unprotect PATH      undoes that
+#   fill PATH           mounts a small file system, full soon, on a folder of the run folder
+#   unfill PATH         takes it away again
 # Usage: run-scenario.sh EMULATOR DRIVER.exe SCENARIO --run DIR [driver options...]
 set -u
 [ $# -ge 3 ] || { echo "usage: $0 EMULATOR DRIVER.exe SCENARIO --run DIR ..." >&2; exit 2; }
@@ -23,7 +25,16 @@ desktop=
 . "$(dirname "$emulator")/wine-env.sh" || exit 125
 wine_env_setup || { echo "run-scenario: Wine environment not usable" >&2; exit 125; }
 
-# An earlier run may have left a protected file behind.
+# Whatever was mounted in the run folder goes with the run.
+unmount_all() {
+  local m
+  awk '{print $2}' /proc/mounts 2>/dev/null | grep -F "$(realpath -m "$run")/" | sort -r | while read -r m; do
+    umount -l "$m" 2>/dev/null
+  done
+}
+
+# An earlier run may have left a protected file or a mount behind.
+unmount_all
 chattr -R -i "$run" >/dev/null 2>&1
 rm -rf "$run"
 mkdir -p "$run" "$shots"
@@ -51,7 +62,7 @@ raise_desktop || exit 125
 "$emulator" "$driver" "${args[@]}" &
 pid=$!
 # A timeout or an interrupt ends the driver too; its job object ends Velmora.
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; chattr -R -i "$run" >/dev/null 2>&1; exit 124' TERM INT
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; unmount_all; chattr -R -i "$run" >/dev/null 2>&1; exit 124' TERM INT
 
 # Only files inside the run folder.
 in_run() {
@@ -68,6 +79,10 @@ serve() {
       in_run "$*" && chattr +i "$*" 2>/dev/null ;;
     unprotect)
       in_run "$*" && chattr -i "$*" 2>/dev/null ;;
+    fill)
+      in_run "$*" && mount -t tmpfs -o size=1m velmora-full "$*" 2>/dev/null ;;
+    unfill)
+      in_run "$*" && umount -l "$*" 2>/dev/null ;;
     *)
       echo "run-scenario: unknown request $verb" >&2
       return 1 ;;
@@ -79,7 +94,7 @@ while kill -0 "$pid" 2>/dev/null; do
     read -r verb rest <"$run/request"
     rm -f "$run/request"
     # shellcheck disable=SC2086
-    if [ "$verb" = protect ] || [ "$verb" = unprotect ]; then
+    if [ "$verb" != shot ]; then
       serve "$verb" "$rest"
     else
       serve "$verb" $rest
@@ -90,5 +105,6 @@ while kill -0 "$pid" 2>/dev/null; do
 done
 wait "$pid"
 rc=$?
+unmount_all
 chattr -R -i "$run" >/dev/null 2>&1
 exit $rc

@@ -3,6 +3,7 @@
 // close message, which the portable form decides on.
 #include "desktop/FixedSize_qt.h"
 #include "Forms.h"
+#include "desktop/FrameExtents_qt.h"
 #include "Keys_qt.h"
 #include "Peer_qt.h"
 #include "Text_qt.h"
@@ -10,6 +11,7 @@
 #include <QMoveEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdlib>
 
 namespace qtbackend {
 
@@ -18,12 +20,21 @@ class FormWindow : public QWidget {
 public:
     FormWindow(TCustomForm& form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form) {}
 
-    // Centres the window, frame and all, on the screen's free area: now as
-    // far as the frame is known, and again once the window manager has
-    // framed it (the frame's size is known only then).
+    // Centres the window, frame and all, on the screen's free area, before
+    // it is mapped: with the frame the window manager says it will draw, so
+    // the window is painted once where it stays. Where it cannot say, or
+    // frames it otherwise, the window is centred again once framed.
     void Centre() {
         centreWhenFramed_ = true;
-        MoveToCentre();
+        QMargins frame;
+        if (FrameBeforeMap(*this, frame)) {
+            // A native window is placed by its inside, as far as Qt knows its
+            // frame, which it may not know yet; the frame is drawn around it.
+            const QPoint inside = Centred(QRect(QPoint(), size().grownBy(frame))) + QPoint(frame.left(), frame.top());
+            move(inside - (geometry().topLeft() - pos()));
+        } else {
+            MoveToCentre(size());
+        }
     }
 
 protected:
@@ -40,19 +51,22 @@ protected:
         QWidget::moveEvent(event);
         if (centreWhenFramed_ && isVisible() && frameGeometry().size() != size()) {
             centreWhenFramed_ = false;
-            MoveToCentre();
+            // Placed right before it was mapped, it is not moved for a pixel of rounding.
+            const QPoint off = Centred(frameGeometry()) - frameGeometry().topLeft();
+            if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1) MoveToCentre(frameGeometry().size());
         }
     }
 
 private:
-    void MoveToCentre() {
+    // Where a window's frame of that size stands in the middle of the free area.
+    QPoint Centred(const QRect& whole) const {
         QScreen* at = screen() ? screen() : QGuiApplication::primaryScreen();
-        if (!at) return;
+        if (!at) return whole.topLeft();
         QRect area = at->availableGeometry();
-        QSize whole = frameGeometry().size();
-        // A window's position is its frame's.
-        move(area.x() + (area.width() - whole.width()) / 2, area.y() + (area.height() - whole.height()) / 2);
+        return {area.x() + (area.width() - whole.width()) / 2, area.y() + (area.height() - whole.height()) / 2};
     }
+    // A window's position is its frame's.
+    void MoveToCentre(const QSize& whole) { move(Centred(QRect(QPoint(), whole))); }
 
     TCustomForm& form_;
     bool centreWhenFramed_ = false;
@@ -69,6 +83,8 @@ public:
         else
             window->resize(form.ClientWidth, form.ClientHeight);
         Adopt(window);
+        // The window manager works out its frame while the controls are made.
+        if (form.CentreOnNextShow()) AskFrameBeforeMap(*window);
         if (form.Visible()) Changed(Prop::Visible);
     }
 

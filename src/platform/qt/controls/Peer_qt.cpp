@@ -1,6 +1,7 @@
 #include "Peer_qt.h"
 #include "Accessible_qt.h"
 #include "Backend.h"
+#include "desktop/Face_qt.h"
 #include "Forms.h"
 #include "PeerKinds.h"
 #include "Text_qt.h"
@@ -25,7 +26,7 @@ THandle NewHandle() {
 }
 
 QFont FontFor(const TFont& font) {
-    QFont made(Widen(font.Name));
+    QFont made(InstalledFace(Widen(font.Name)));
     // A negative height is the character height in pixels, a positive one the cell's.
     made.setPixelSize(font.Height < 0 ? -font.Height : (font.Height > 0 ? font.Height : 12));
     made.setBold(font.Bold);

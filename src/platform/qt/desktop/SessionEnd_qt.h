@@ -34,8 +34,8 @@ public:
     SessionEndWatcher(Handler sessionEnds, const QDBusConnection& systemBus, const DelayHolder& holder,
                       QObject* parent = nullptr);
     ~SessionEndWatcher() override;
-
-    // The system bus, for a watcher made before it was reached.
+    // The system bus, for a watcher made before it was reached: listens to
+    // logind there from now on, when it listens to none yet.
     void UseSystemBus(const QDBusConnection& systemBus);
 
     bool Ended() const { return ended_; }
