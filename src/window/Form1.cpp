@@ -111,7 +111,10 @@ void Open(const AnsiString& address, const char* whatFailed) {
     sys::ShellExecute(address, win::SW_SHOWNORMAL, [told](const sys::Result& opened) {
         // A program on its way out tells nothing more.
         if (opened || !Application || Application->Terminated()) return;
-        Application->MessageBox(told + opened.reason, Application->Title(), win::MB_OK | win::MB_ICONWARNING);
+        // The answer may come a while after the press, when the person is
+        // typing elsewhere: the box comes up over them without the keyboard.
+        Application->MessageBox(told + opened.reason, Application->Title(),
+                                win::MB_OK | win::MB_ICONWARNING | win::MB_TOPMOST);
     });
 }
 }  // namespace

@@ -766,7 +766,7 @@ TEST_F(Window, WhatCannotBeOpenedIsToldWithTheReason) {
         ASSERT_EQ(W().messageBoxes.size(), 1u) << c.name;
         EXPECT_EQ(LastBox().text, c.told + "\n" + c.opened + "\nアプリケーションが関連付けられていません。") << c.name;
         EXPECT_EQ(LastBox().caption, "Velmora") << c.name;
-        EXPECT_EQ(LastBox().flags, win::MB_OK | win::MB_ICONWARNING) << c.name;
+        EXPECT_EQ(LastBox().flags, win::MB_OK | win::MB_ICONWARNING | win::MB_TOPMOST) << c.name;
         EXPECT_TRUE(shown) << c.name;
     }
 }

@@ -36,7 +36,6 @@ public:
     void ComeUpQuietly() {
         quiet_ = true;
         setAttribute(Qt::WA_ShowWithoutActivating);
-        setWindowFlag(Qt::WindowStaysOnTopHint);
         // A window manager may give a new window the keyboard all the same
         // (Openbox does): in its first second it does not take it.
         setWindowFlag(Qt::WindowDoesNotAcceptFocus);
